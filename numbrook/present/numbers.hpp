@@ -1,0 +1,59 @@
+// Exact number rules: whole numbers of any size, real numbers as doubles, and the
+// texts the game shows, stores and reads for both.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace numbrook {
+
+// A whole number with no fixed width.
+using Whole = mpz_class;
+
+// A value that is either a whole number or a real number (mixed arithmetic).
+using Num = std::variant<Whole, double>;
+
+// Plain decimal text: no leading zeros, "-" when negative, never "+".
+std::string whole_text(const Whole& w);
+
+// The double nearest to w, ties to even (infinite beyond the double range).
+double to_double(const Whole& w);
+
+// The double nearest to the exact quotient a / b, ties to even, at any size.
+// b == 0 gives what IEEE division of the converted values gives (±inf or nan).
+double true_div(const Whole& a, const Whole& b);
+
+// A real cut towards zero; nullopt for nan and the infinities.
+std::optional<Whole> whole_from_real(double x);
+
+// Mixed arithmetic: whole op whole stays exact for +, -, x; / is true division;
+// a real operand turns the other into the nearest double first.
+Num num_add(const Num& a, const Num& b);
+Num num_sub(const Num& a, const Num& b);
+Num num_mul(const Num& a, const Num& b);
+Num num_div(const Num& a, const Num& b);
+// whole_text for a whole value, float_text for a real one.
+std::string num_text(const Num& n);
+
+// General format with p >= 1 significant digits of the exact binary value,
+// halfway to even; scientific from exponent p - 1 on; fixed keeps ".0".
+std::string format_sig(double x, int p);
+// format_sig with p = 2 below 0.999, 4 above 9.99, otherwise 3.
+std::string adaptive_sig(double x);
+// Shortest text that reads back to the same double; fixed for exponents -4..15.
+std::string float_text(double x);
+// x brought to two decimal places (exact value, halfway to even); zero keeps x's sign.
+double round2(double x);
+
+// Whole number: optional Unicode white space, optional sign, digits of any script
+// with single underscores between digits. nullopt when the text does not fit.
+std::optional<Whole> parse_whole(std::string_view text);
+// Real number: as parse_whole plus a decimal point, an exponent, or inf/infinity/nan.
+// Overflow gives an infinity, underflow a zero of the same sign.
+std::optional<double> parse_real(std::string_view text);
+
+}  // namespace numbrook

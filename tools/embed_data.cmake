@@ -1,0 +1,16 @@
+# Writes a C++ source holding the default data files as string constants.
+# Usage: cmake -DSRC_DIR=<data folder> -DOUT=<file.cpp> -P embed_data.cmake
+set(body "// Generated from the data folder at build time; do not edit.\n#include \"numbrook/present/default_data.hpp\"\n\nnamespace numbrook {\n")
+foreach(pair "country_json;country.json" "preset_json;preset_data.json" "setting_json;setting.json")
+  list(GET pair 0 var)
+  list(GET pair 1 file)
+  file(READ ${SRC_DIR}/${file} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(LENGTH "${hex}" hexlen)
+  math(EXPR len "${hexlen} / 2")
+  string(APPEND body "static const unsigned char ${var}_bytes[] = {${bytes}0};\n")
+  string(APPEND body "std::string_view default_${var}() { return {reinterpret_cast<const char*>(${var}_bytes), ${len}}; }\n")
+endforeach()
+string(APPEND body "}  // namespace numbrook\n")
+file(WRITE ${OUT}.tmp "${body}")
+file(RENAME ${OUT}.tmp ${OUT})
