@@ -23,7 +23,8 @@ std::string whole_text(const Whole& w);
 // The double nearest to w, ties to even (infinite beyond the double range).
 double to_double(const Whole& w);
 
-// The double nearest to the exact quotient a / b, ties to even, at any size.
+// The double nearest to the exact quotient a / b, ties to even, at any size, with
+// subnormal results, overflow to ±inf and signed zeros (0 / -5 gives -0.0).
 // b == 0 gives what IEEE division of the converted values gives (±inf or nan).
 double true_div(const Whole& a, const Whole& b);
 
@@ -49,11 +50,13 @@ std::string float_text(double x);
 // x brought to two decimal places (exact value, halfway to even); zero keeps x's sign.
 double round2(double x);
 
-// Whole number: optional Unicode white space, optional sign, digits of any script
-// with single underscores between digits. nullopt when the text does not fit.
+// Whole number from UTF-8 text: optional Unicode white space at both ends, optional
+// sign, digits of any script with single underscores between digits; exact at any
+// length. nullopt when the text does not fit (invalid UTF-8 included).
 std::optional<Whole> parse_whole(std::string_view text);
-// Real number: as parse_whole plus a decimal point, an exponent, or inf/infinity/nan.
-// Overflow gives an infinity, underflow a zero of the same sign.
+// Real number: as parse_whole plus a decimal point, an exponent, or inf/infinity/nan
+// in any letter case; the nearest double, ties to even. Overflow gives an infinity,
+// underflow a zero of the same sign, "-0" gives -0.0.
 std::optional<double> parse_real(std::string_view text);
 
 }  // namespace numbrook

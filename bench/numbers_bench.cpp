@@ -1,0 +1,113 @@
+// Cost of the number texts and readers per call.
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "numbrook/present/numbers.hpp"
+
+namespace {
+
+using namespace numbrook;
+
+constexpr std::size_t kInputs = 1024;  // a power of two, cycled through
+
+// Times, percentages and answers of the sizes the game prints.
+std::vector<double> game_doubles() {
+    std::mt19937_64 rng(1);
+    std::uniform_real_distribution<double> dist(0.0, 150.0);
+    std::vector<double> xs(kInputs);
+    for (double& x : xs) x = dist(rng);
+    return xs;
+}
+
+void BM_format_sig(benchmark::State& state) {
+    const std::vector<double> xs = game_doubles();
+    const int p = static_cast<int>(state.range(0));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(format_sig(xs[i++ & (kInputs - 1)], p));
+    }
+}
+BENCHMARK(BM_format_sig)->Arg(2)->Arg(3)->Arg(4);
+
+void BM_adaptive_sig(benchmark::State& state) {
+    const std::vector<double> xs = game_doubles();
+    std::size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(adaptive_sig(xs[i++ & (kInputs - 1)]));
+}
+BENCHMARK(BM_adaptive_sig);
+
+void BM_float_text(benchmark::State& state) {
+    const std::vector<double> xs = game_doubles();
+    std::size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(float_text(xs[i++ & (kInputs - 1)]));
+}
+BENCHMARK(BM_float_text);
+
+void BM_round2(benchmark::State& state) {
+    const std::vector<double> xs = game_doubles();
+    std::size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(round2(xs[i++ & (kInputs - 1)]));
+}
+BENCHMARK(BM_round2);
+
+void BM_parse_whole(benchmark::State& state) {
+    std::mt19937_64 rng(2);
+    std::vector<std::string> texts(kInputs);
+    for (std::string& t : texts) t = std::to_string(rng() % 100000);
+    std::size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(parse_whole(texts[i++ & (kInputs - 1)]));
+}
+BENCHMARK(BM_parse_whole);
+
+void BM_parse_real(benchmark::State& state) {
+    const std::vector<double> xs = game_doubles();
+    std::vector<std::string> texts(kInputs);
+    for (std::size_t k = 0; k < kInputs; ++k) texts[k] = float_text(xs[k]);
+    std::size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(parse_real(texts[i++ & (kInputs - 1)]));
+}
+BENCHMARK(BM_parse_real);
+
+void BM_true_div_200_digits(benchmark::State& state) {
+    std::mt19937_64 rng(3);
+    std::vector<Whole> as(kInputs);
+    std::vector<Whole> bs(kInputs);
+    auto digits200 = [&rng] {
+        std::string s(200, '0');
+        s[0] = static_cast<char>('1' + rng() % 9);
+        for (std::size_t k = 1; k < s.size(); ++k) s[k] = static_cast<char>('0' + rng() % 10);
+        return Whole(s);
+    };
+    for (std::size_t k = 0; k < kInputs; ++k) {
+        as[k] = digits200();
+        bs[k] = digits200();
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::size_t k = i++ & (kInputs - 1);
+        benchmark::DoNotOptimize(true_div(as[k], bs[k]));
+    }
+}
+BENCHMARK(BM_true_div_200_digits);
+
+void BM_true_div_small(benchmark::State& state) {
+    std::mt19937_64 rng(4);
+    std::vector<Whole> as(kInputs);
+    std::vector<Whole> bs(kInputs);
+    for (std::size_t k = 0; k < kInputs; ++k) {
+        as[k] = static_cast<unsigned long>(rng() % 1000);
+        bs[k] = static_cast<unsigned long>(1 + rng() % 1000);
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::size_t k = i++ & (kInputs - 1);
+        benchmark::DoNotOptimize(true_div(as[k], bs[k]));
+    }
+}
+BENCHMARK(BM_true_div_small);
+
+}  // namespace
