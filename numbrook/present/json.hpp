@@ -13,7 +13,12 @@
 namespace numbrook {
 
 struct JsonValue {
+    // GCC's -Wshadow flags the scoped enumerator Whole against the type Whole, though
+    // the enumerator is only ever named as Kind::Whole.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
     enum class Kind { Null, Bool, Whole, Real, String, Array, Object };
+#pragma GCC diagnostic pop
     Kind kind = Kind::Null;
     bool boolean = false;
     Whole whole;
