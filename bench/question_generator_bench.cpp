@@ -1,0 +1,73 @@
+// Questions per second of the generator (re_random, then answer): Normal division over
+// growing ranges, Normal addition, and Bracket mode, from a seeded Mersenne Twister source.
+// Compare each division figure with the 0 to 10 one measured in the same run.
+#include <benchmark/benchmark.h>
+#include <gmpxx.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "numbrook/question_generator.hpp"
+
+namespace numbrook {
+namespace {
+
+// The real source's draws (GMP Mersenne Twister and std::mt19937_64), seeded for repeatability.
+class SeededSource : public Random {
+public:
+    SeededSource() : gmp_(gmp_randinit_mt), mt_(20240601) { gmp_.seed(20240601); }
+    Whole between(const Whole& lo, const Whole& hi) override {
+        return lo + gmp_.get_z_range(Whole(hi - lo + 1));
+    }
+    std::size_t index(std::size_t n) override {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(mt_);
+    }
+
+private:
+    gmp_randclass gmp_;
+    std::mt19937_64 mt_;
+};
+
+// Operations by mask: bit 0 add, 1 sub, 2 mul, 3 div.
+void questions(benchmark::State& state, const char* lo, const char* hi, int mask,
+               const char* mode) {
+    auto flag = [mask](int bit) { return std::string((mask >> bit & 1) ? "1" : "0"); };
+    const GameConfig config{Whole(10), Whole(lo), Whole(hi), flag(0),
+                            flag(1),   flag(2),   flag(3),   std::string(mode)};
+    const Settings setting = default_settings("/bench");
+    if (std::string reason = unplayable_reason(config, setting); !reason.empty()) {
+        state.SkipWithError(reason.c_str());
+        return;
+    }
+    const std::vector<std::string> ops = enabled_operations(config);
+    SeededSource random;
+    Gen_qna gen(DrawContext{config, ops, setting, random});
+    gen.set_options(mode);
+    for (auto _ : state) {
+        gen.re_random();
+        benchmark::DoNotOptimize(gen.answer());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+constexpr const char* e6 = "1000000";
+constexpr const char* e12 = "1000000000000";
+constexpr const char* e30 = "1000000000000000000000000000000";
+constexpr const char* e30x3 = "3000000000000000000000000000000";
+constexpr const char* minus_e30 = "-1000000000000000000000000000000";
+
+BENCHMARK_CAPTURE(questions, division_0_to_10, "0", "10", 8, "0");
+BENCHMARK_CAPTURE(questions, division_0_to_1e6, "0", e6, 8, "0");
+BENCHMARK_CAPTURE(questions, division_1_to_1e12, "1", e12, 8, "0");
+BENCHMARK_CAPTURE(questions, division_1_to_1e30, "1", e30, 8, "0");
+BENCHMARK_CAPTURE(questions, division_1e30_to_3e30, e30, e30x3, 8, "0");
+BENCHMARK_CAPTURE(questions, division_minus_1e30_to_1e30, minus_e30, e30, 8, "0");
+BENCHMARK_CAPTURE(questions, addition_0_to_10, "0", "10", 1, "0");
+BENCHMARK_CAPTURE(questions, addition_1_to_1e30, "1", e30, 1, "0");
+BENCHMARK_CAPTURE(questions, bracket_all_0_to_10, "0", "10", 15, "1");
+BENCHMARK_CAPTURE(questions, bracket_all_1_to_1e30, "1", e30, 15, "1");
+BENCHMARK_CAPTURE(questions, bracket_division_0_to_1, "0", "1", 8, "1");
+
+}  // namespace
+}  // namespace numbrook
