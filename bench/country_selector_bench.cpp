@@ -1,0 +1,140 @@
+// One redraw of the country selector (three streaming passes and the drawing) on the
+// shipped list and on a generated list of 1,000,000 countries, against a plain read of
+// the same file through the same small buffer as the baseline.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "numbrook/country_selector.hpp"
+#include "numbrook/platform/real_platform.hpp"
+#include "numbrook/present/default_data.hpp"
+
+namespace {
+
+using namespace numbrook;
+
+// Swallows the screen; every prompt is answered with "x", which leaves the account form.
+class NullConsole : public Console {
+  public:
+    void write(std::string_view text) override { bytes += text.size(); }
+    std::optional<std::string> read_line() override { return std::string("x"); }
+    std::size_t bytes = 0;
+};
+
+// A program folder holding data/country.json, removed at exit.
+struct ListFolder {
+    std::filesystem::path root;
+    std::uintmax_t size = 0;
+
+    ListFolder(const ListFolder&) = delete;
+    ListFolder& operator=(const ListFolder&) = delete;
+    explicit ListFolder(const std::string& tag) {
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / ("numbrook-bench-" + tag + "-XXXXXX"))
+                .string();
+        if (!mkdtemp(tmpl.data())) std::abort();
+        root = tmpl;
+        std::filesystem::create_directories(root / "data");
+    }
+    ~ListFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+    std::string file() const { return (root / "data" / "country.json").string(); }
+};
+
+ListFolder& shipped_list() {
+    static ListFolder f("shipped");
+    static const bool ready = [] {
+        std::ofstream(f.file(), std::ios::binary) << default_country_json();
+        f.size = std::filesystem::file_size(f.file());
+        return true;
+    }();
+    (void)ready;
+    return f;
+}
+
+// 1,000,000 elements written straight to the file, never held in memory.
+ListFolder& million_list() {
+    static ListFolder f("million");
+    static const bool ready = [] {
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(f.file().c_str(), "wb"),
+                                                            &std::fclose);
+        std::fputs("[", out.get());
+        for (int i = 0; i < 1000000; ++i)
+            std::fprintf(out.get(), "%s{\"name\": \"Country %07d\", \"code\": \"C%d\"}",
+                         i ? ", " : "", i, i % 1000);
+        std::fputs("]", out.get());
+        out.reset();
+        f.size = std::filesystem::file_size(f.file());
+        return true;
+    }();
+    (void)ready;
+    return f;
+}
+
+ListFolder& list_for(int which) {
+    return which == 0 ? shipped_list() : million_list();
+}
+
+void label(benchmark::State& state, const ListFolder& f, int which) {
+    state.SetLabel(which == 0 ? "shipped list" : "1,000,000 countries");
+    state.counters["file_KB"] = static_cast<double>(f.size) / 1e3;
+}
+
+// One redraw of page 1 of the account form, then "x".
+void BM_SelectorRedraw(benchmark::State& state) {
+    int which = static_cast<int>(state.range(0));
+    ListFolder& f = list_for(which);
+    DiskFiles files(f.root.string());
+    NullConsole console;
+    Settings setting = default_settings(f.root.string());
+    Palette pal = change_col(setting);
+    Screen screen{console, setting, pal};
+    for (auto _ : state) {
+        auto got = country_selector(1, screen, files);
+        benchmark::DoNotOptimize(got);
+    }
+    label(state, f, which);
+}
+BENCHMARK(BM_SelectorRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The three passes alone for the last page: the name and code passes read to the end too.
+void BM_LastPagePasses(benchmark::State& state) {
+    int which = static_cast<int>(state.range(0));
+    ListFolder& f = list_for(which);
+    std::string path = f.file();
+    for (auto _ : state) {
+        std::string err;
+        auto n = count_countries(path, &err);
+        auto rows = read_country_rows(path, (*n - 1) / 10 * 10, 10, &err);
+        benchmark::DoNotOptimize(rows);
+    }
+    label(state, f, which);
+}
+BENCHMARK(BM_LastPagePasses)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Baseline: reading the whole file once through a 4 KiB buffer, touching every byte.
+void BM_PlainReadBaseline(benchmark::State& state) {
+    int which = static_cast<int>(state.range(0));
+    ListFolder& f = list_for(which);
+    std::string path = f.file();
+    for (auto _ : state) {
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"),
+                                                           &std::fclose);
+        char buf[4096];
+        std::size_t n, sum = 0;
+        while ((n = std::fread(buf, 1, sizeof buf, in.get())) > 0)
+            for (std::size_t i = 0; i < n; ++i) sum += static_cast<unsigned char>(buf[i]) == '{';
+        benchmark::DoNotOptimize(sum);
+    }
+    label(state, f, which);
+}
+BENCHMARK(BM_PlainReadBaseline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
