@@ -29,6 +29,7 @@ class ListHandler {
         : pass_(pass), start_(start), size_(size), out_(out) {}
 
     bool not_list = false;  // the top-level value is not an array
+    bool too_deep = false;  // containers nested beyond any sensible list
     bool done = false;      // stopped on purpose after the page
     std::uint64_t named = 0;
 
@@ -72,8 +73,7 @@ class ListHandler {
             value_.clear();
         }
         pending_ = Member::Other;
-        ++depth_;
-        return true;
+        return enter();
     }
 
     bool EndObject(rapidjson::SizeType) {
@@ -94,8 +94,7 @@ class ListHandler {
 
     bool StartArray() {
         pending_ = Member::Other;
-        ++depth_;
-        return true;
+        return enter();
     }
 
     bool EndArray(rapidjson::SizeType) {
@@ -105,6 +104,16 @@ class ListHandler {
 
   private:
     enum class Member { Other, Name, Code };
+    // Deeper nesting than this is no country list; stopping keeps a hostile file cheap.
+    static constexpr int max_depth = 64;
+
+    bool enter() {
+        if (++depth_ > max_depth) {
+            too_deep = true;
+            return false;
+        }
+        return true;
+    }
 
     bool scalar() {
         if (depth_ == 0) return root_is_not_list();
@@ -142,7 +151,7 @@ bool stream_list(const std::string& path, ListHandler& handler, std::string* err
     errno = 0;  // a failed read leaves its cause here
     rapidjson::FileReadStream in(file.get(), buffer, sizeof buffer);
     rapidjson::Reader reader;
-    rapidjson::ParseResult result = reader.Parse(in, handler);
+    rapidjson::ParseResult result = reader.Parse<rapidjson::kParseIterativeFlag>(in, handler);
     if (std::ferror(file.get())) {
         if (err)
             *err =
@@ -153,6 +162,8 @@ bool stream_list(const std::string& path, ListHandler& handler, std::string* err
         if (err) {
             if (handler.not_list)
                 *err = "is not a valid country list (not a JSON array)";
+            else if (handler.too_deep)
+                *err = "is not a valid country list (nested too deeply)";
             else
                 *err = "is not a valid country list (byte " + std::to_string(result.Offset()) +
                        ": " + rapidjson::GetParseError_En(result.Code()) + ")";

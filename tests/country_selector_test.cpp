@@ -226,6 +226,7 @@ TEST_F(SelectorFixture, UnusableListsAreReportedByName) {
          "is not a valid country list (byte 3: The document root must not be followed "
          "by other values.)"},
         {"", "is not a valid country list (byte 0: The document is empty.)"},
+        {std::string(1000000, '['), "is not a valid country list (nested too deeply)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.content);
