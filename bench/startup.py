@@ -48,18 +48,12 @@ def measure(cmd):
 
 
 def peak_kib(cmd):
-    pid = os.fork()
-    if pid == 0:
-        os.chdir(folder)
-        r, w = os.pipe()
-        os.write(w, b"x\n")
-        os.close(w)
-        os.dup2(r, 0)
-        devnull = os.open(os.devnull, os.O_WRONLY)
-        os.dup2(devnull, 1)
-        os.execv(cmd[0], cmd)
-    _, _, usage = os.wait4(pid, 0)
-    return usage.ru_maxrss
+    with open(os.path.join(folder, "exit.txt"), "w") as f:
+        f.write("x\n")
+    out = subprocess.run([os.path.join(os.path.dirname(baseline), "peak_memory"),
+                          os.path.join(folder, "exit.txt")] + cmd,
+                         cwd=folder, capture_output=True, check=True).stdout
+    return int(out)
 
 
 game_mean, game_best = measure([game])
