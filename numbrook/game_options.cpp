@@ -17,20 +17,6 @@ bool any_operation(const GameConfig& c) {
     return c.add_key == "1" || c.minus_key == "1" || c.muti_key == "1" || c.div_key == "1";
 }
 
-// The pieces of a command split at every single space ("a  b" gives "a", "", "b").
-std::vector<std::string> split_spaces(const std::string& line) {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t sp = line.find(' ', start);
-        if (sp == std::string::npos) {
-            pieces.push_back(line.substr(start));
-            return pieces;
-        }
-        pieces.push_back(line.substr(start, sp - start));
-        start = sp + 1;
-    }
-}
 
 bool only_ascii_digits(const std::string& s) {
     if (s.empty()) return false;
@@ -156,7 +142,7 @@ void mode_selection(App& app) {
 void shortcut(App& app, const std::string& cmd) {
     Screen sc = app.screen();
     GameConfig& c = app.config;
-    const std::vector<std::string> p = split_spaces(cmd);
+    const auto p = split_spaces(cmd);
     if (p[0] == "q1") {
         auto n = p.size() > 1 ? parse_whole(p[1]) : std::nullopt;
         if (!n) {

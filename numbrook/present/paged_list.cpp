@@ -4,25 +4,6 @@
 
 namespace numbrook {
 
-namespace {
-
-// The line cut at every single space: "p  5" gives "p", "" and "5".
-std::vector<std::string_view> split_spaces(std::string_view line) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t sp = line.find(' ', start);
-        if (sp == std::string_view::npos) {
-            pieces.push_back(line.substr(start));
-            return pieces;
-        }
-        pieces.push_back(line.substr(start, sp - start));
-        start = sp + 1;
-    }
-}
-
-}  // namespace
-
 void PagedList::layout(const Whole& n, const Whole& k) {
     n_ = n < 0 ? Whole(0) : n;
     k_ = k < 1 ? Whole(1) : k;  // a page size below 1 shows one item per page

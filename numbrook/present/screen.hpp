@@ -6,6 +6,7 @@
 
 #include "numbrook/platform/seams.hpp"
 #include "numbrook/present/settings.hpp"
+#include "numbrook/present/text.hpp"
 
 namespace numbrook {
 

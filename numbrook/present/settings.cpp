@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "numbrook/present/json.hpp"
+#include "numbrook/present/text.hpp"
 
 namespace numbrook {
 
@@ -99,20 +100,6 @@ void line(Console& console, const std::string& text) {
     console.write(text + "\n");
 }
 
-// Pieces of a text split at every single space ("a  b" gives "a", "", "b").
-std::vector<std::string_view> split_spaces(std::string_view s) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t sp = s.find(' ', start);
-        if (sp == std::string_view::npos) {
-            pieces.push_back(s.substr(start));
-            return pieces;
-        }
-        pieces.push_back(s.substr(start, sp - start));
-        start = sp + 1;
-    }
-}
 
 std::string color_sequence(std::string_view spec, std::string_view rgb_lead,
                            std::string_view index_lead) {
