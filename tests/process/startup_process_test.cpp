@@ -1,5 +1,8 @@
 // The built program started in an empty folder, through pipes.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "process/process_support.hpp"
 #include "support/doubles.hpp"
@@ -28,6 +31,52 @@ TEST(Process, EndOfInputAtAnyPromptEndsWithStatusZero) {
         ProcessResult r = run_program(dir.path(), input);
         EXPECT_EQ(r.status, 0) << r.output;
     }
+}
+
+}  // namespace
+}  // namespace numbrook::testing
+
+namespace numbrook::testing {
+namespace {
+
+// Ctrl-C at a prompt: the program is waiting for a line when the interrupt arrives.
+TEST(Process, InterruptAtAPromptEndsWithStatusZero) {
+    TempDir dir;
+    dir.write("data/user_data.txt", test_profile);
+    int in[2], out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        close(in[1]);
+        close(out[0]);
+        if (chdir(dir.path().c_str()) != 0) _exit(126);
+        execl(NUMBROOK_BINARY, NUMBROOK_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    // Wait until the title menu's prompt has been written, then interrupt.
+    std::string seen;
+    char buf[4096];
+    while (seen.find("V.0.4.23 Alpha") == std::string::npos ||
+           seen.compare(seen.size() - 3, 3, ">> ") != 0) {
+        ssize_t n = read(out[0], buf, sizeof buf);
+        ASSERT_GT(n, 0) << seen;
+        seen.append(buf, static_cast<std::size_t>(n));
+    }
+    kill(pid, SIGINT);
+    while (read(out[0], buf, sizeof buf) > 0) {
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    close(in[1]);
+    close(out[0]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

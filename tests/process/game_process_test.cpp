@@ -1,0 +1,34 @@
+// A short game played by the built program through a pipe.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "numbrook/present/default_data.hpp"
+#include "process/process_support.hpp"
+#include "support/doubles.hpp"
+
+namespace numbrook::testing {
+namespace {
+
+TEST(Process, ShortGameWithAOneNumberRangeReachesTheProfile) {
+    TempDir dir;
+    dir.write("data/user_data.txt", "Ann\n0\nThailand\n255;255;255\n0;0;0\nkept line");
+    std::string settings(default_setting_json());
+    settings.replace(settings.find("1.5"), 3, "0");  // no pause after the last round
+    dir.write("data/setting.json", settings);
+    // Play; range typed as 4 and 04 (one number, but not the same text, so EXP is earned);
+    // three rounds; all correct; Next Game, two pauses; back; exit and confirm.
+    ProcessResult r = run_program(
+        dir.path(), "s\n2\n4\n04\nq1 3\ns\n8\n8\n8\nn\n\n\nx\nx\n1\n");
+    EXPECT_EQ(r.status, 0);
+    for (const char* text : {"4 + 4 = ?? ", "Score         : 6/6 Perfect!!",
+                             "Base Point     : 3 x 5 = 15", "Perfect Score  : +7", "Bye!\n"})
+        EXPECT_NE(r.output.find(text), std::string::npos) << text << "\n" << r.output;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.output, m, std::regex("Total Gain     : \\+(\\d+)")));
+    EXPECT_EQ(dir.read("data/user_data.txt"),
+              "Ann\n" + m[1].str() + "\nThailand\n255;255;255\n0;0;0\nkept line");
+}
+
+}  // namespace
+}  // namespace numbrook::testing
