@@ -28,7 +28,7 @@ void draw_title(App& app) {
 
 // Screens that later versions open from the title menu.
 void not_yet(App& app, std::string_view what) {
-    app.screen().line("[Info] " + std::string(what) + " is not available in this version yet.");
+    app.screen().line("[Info] " + std::string(what) + " is coming in a later version.");
 }
 
 std::string lower(std::string s) {
