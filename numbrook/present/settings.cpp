@@ -101,10 +101,10 @@ void line(Console& console, const std::string& text) {
 }
 
 
-std::string color_sequence(std::string_view spec, std::string_view rgb_lead,
+std::string color_sequence(std::string_view color_spec, std::string_view rgb_lead,
                            std::string_view index_lead) {
-    if (spec.empty()) return {};
-    auto pieces = split_spaces(spec);
+    if (color_spec.empty()) return {};
+    auto pieces = split_spaces(color_spec);
     if (pieces.size() < 2) return {};
     std::string_view lead;
     if (pieces[0] == "rgb")
