@@ -100,7 +100,7 @@ void line(Console& console, const std::string& text) {
     console.write(text + "\n");
 }
 
-
+// The escape sequence of one ColorSpec ("rgb R;G;B" or "256 N"), or nothing.
 std::string color_sequence(std::string_view color_spec, std::string_view rgb_lead,
                            std::string_view index_lead) {
     if (color_spec.empty()) return {};
