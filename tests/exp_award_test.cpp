@@ -19,15 +19,8 @@ LocalTime date(int weekday, int day, int month, int year) {
 const LocalTime thursday = date(4, 12, 12, 2024);
 const LocalTime sunday = date(0, 15, 12, 2024);
 
-struct Award : Harness {
-    explicit Award(bool colour = false) {
-        write_profile(test_profile);
-        load_settings();
-        if (!colour) app.setting.value[Settings::index_of("NoColor")] = true;
-        app.player = Player("Tester", 0, "Thailand", "255;255;255", "0;0;0");
-        calendar.time = thursday;
-        console.echo = true;
-    }
+struct Award : ScreenHarness {
+    explicit Award(bool colour = false) : ScreenHarness(colour) { calendar.time = thursday; }
     // A finished game as the results screen leaves it.
     void game(ConfigNumber rounds, std::string wrong_share, double accu = 50.0) {
         app.config.noround = std::move(rounds);

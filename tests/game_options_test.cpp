@@ -12,14 +12,8 @@
 namespace numbrook::testing {
 namespace {
 
-struct Options : Harness {
-    explicit Options(bool colour = false) {
-        write_profile(test_profile);
-        load_settings();
-        if (!colour) app.setting.value[Settings::index_of("NoColor")] = true;
-        app.player = Player("Tester", 0, "Thailand", "255;255;255", "0;0;0");
-        console.echo = true;
-    }
+struct Options : ScreenHarness {
+    using ScreenHarness::ScreenHarness;
     // Runs the menu on these lines; returns how it ended.
     OptionsResult run(std::vector<std::string> input) {
         console.feed(std::move(input));

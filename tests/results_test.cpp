@@ -12,17 +12,8 @@
 namespace numbrook::testing {
 namespace {
 
-struct Results : Harness {
-    explicit Results(bool colour = false) {
-        write_profile(test_profile);
-        load_settings();
-        if (!colour) set("NoColor", true);
-        app.player = Player("Tester", 0, "Thailand", "255;255;255", "0;0;0");
-        console.echo = true;
-    }
-    void set(std::string_view key, SettingValue v) {
-        app.setting.value[Settings::index_of(key)] = std::move(v);
-    }
+struct Results : ScreenHarness {
+    using ScreenHarness::ScreenHarness;
     // A finished game of these stored times and shares.
     void game(std::vector<double> times, std::vector<double> shares = {}) {
         if (shares.empty()) shares.assign(times.size(), 10.0);

@@ -12,17 +12,8 @@
 namespace numbrook::testing {
 namespace {
 
-struct Game : Harness {
-    explicit Game(bool colour = false) {
-        write_profile(test_profile);
-        load_settings();
-        if (!colour) set("NoColor", true);
-        app.player = Player("Tester", 0, "Thailand", "255;255;255", "0;0;0");
-        console.echo = true;
-    }
-    void set(std::string_view key, SettingValue v) {
-        app.setting.value[Settings::index_of(key)] = std::move(v);
-    }
+struct Game : ScreenHarness {
+    using ScreenHarness::ScreenHarness;
     // Every question of a one-number range is "n + n".
     void one_number(long n) {
         app.config.ran_num1 = Whole(n);

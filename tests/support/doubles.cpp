@@ -113,4 +113,12 @@ void Harness::load_settings() {
     app.pal = change_col(app.setting);
 }
 
+ScreenHarness::ScreenHarness(bool colour) {
+    write_profile(test_profile);
+    load_settings();
+    if (!colour) set("NoColor", true);
+    app.player = Player("Tester", 0, "Thailand", "255;255;255", "0;0;0");
+    console.echo = true;
+}
+
 }  // namespace numbrook::testing

@@ -115,6 +115,15 @@ struct Harness {
     void load_settings();
 };
 
+// A Harness ready for screen tests: settings loaded, the standard player in memory, typed
+// lines echoed, and colours off unless asked for.
+struct ScreenHarness : Harness {
+    explicit ScreenHarness(bool colour = false);
+    void set(std::string_view key, SettingValue v) {
+        app.setting.value[Settings::index_of(key)] = std::move(v);
+    }
+};
+
 // The standard profile used by most screen tests: "Tester", 0 EXP, Thailand, white on black.
 inline constexpr const char* test_profile = "Tester\n0\nThailand\n255;255;255\n0;0;0\n";
 
