@@ -15,7 +15,7 @@ namespace {
 
 // The real source's draws (GMP Mersenne Twister and std::mt19937_64), seeded for repeatability.
 class SeededSource : public Random {
-public:
+  public:
     SeededSource() : gmp_(gmp_randinit_mt), mt_(20240601) { gmp_.seed(20240601); }
     Whole between(const Whole& lo, const Whole& hi) override {
         return lo + gmp_.get_z_range(Whole(hi - lo + 1));
@@ -24,7 +24,7 @@ public:
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(mt_);
     }
 
-private:
+  private:
     gmp_randclass gmp_;
     std::mt19937_64 mt_;
 };

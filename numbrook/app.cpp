@@ -18,7 +18,8 @@ void ensure_dir(App& app, const std::string& rel) {
         app.screen().line("[Error] Cannot create the folder " + rel + ": " + err);
 }
 
-void ensure_file(App& app, const std::string& rel, std::string_view content, std::string_view what) {
+void ensure_file(App& app, const std::string& rel, std::string_view content,
+                 std::string_view what) {
     if (app.files.is_file(rel)) return;
     std::string err;
     if (app.files.create_new(rel, content, &err))

@@ -17,7 +17,6 @@ bool any_operation(const GameConfig& c) {
     return c.add_key == "1" || c.minus_key == "1" || c.muti_key == "1" || c.div_key == "1";
 }
 
-
 bool only_ascii_digits(const std::string& s) {
     if (s.empty()) return false;
     for (char c : s)

@@ -113,7 +113,7 @@ struct DivisionPlan {
     // A pair drawn uniformly from the allowed ones; requires total > 0.
     std::pair<Whole, Whole> draw(Random& random) const;
 
-private:
+  private:
     void add_piece(Piece pc);
     void add_run(std::size_t piece, const Whole& a0, const Whole& a1, const Whole& slots,
                  bool full);

@@ -38,7 +38,7 @@ struct DivisionPlan;
 // One question at a time. Requires a configuration for which unplayable_reason is empty;
 // otherwise drawing throws std::logic_error instead of looping for ever.
 class Gen_qna {
-public:
+  public:
     // Draws n1, n2 and oper, in this order; makes no question text.
     explicit Gen_qna(const DrawContext& ctx);
     // Stores the mode ("1" Bracket, anything else Normal) for the next re_random.
@@ -63,7 +63,7 @@ public:
     int bracket = 0;
     std::string question_str;
 
-private:
+  private:
     void settle_division();
 
     DrawContext ctx_;

@@ -56,9 +56,9 @@ TEST(TitleMenu, ConfirmationAnswers) {
         bool ends;
         bool error;
     };
-    const Case cases[] = {{"1", true, false}, {"y", true, false}, {"Y", true, false},
-                          {"x", true, false}, {"0", false, false}, {"n", false, false},
-                          {"N", false, false}, {"X", false, true}, {"2", false, true},
+    const Case cases[] = {{"1", true, false},   {"y", true, false},  {"Y", true, false},
+                          {"x", true, false},   {"0", false, false}, {"n", false, false},
+                          {"N", false, false},  {"X", false, true},  {"2", false, true},
                           {"yes", false, true}, {" y", false, true}, {"", false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE("answer \"" + c.answer + "\"");
@@ -80,7 +80,7 @@ TEST(TitleMenu, ConfirmExitSetting) {
         std::string value;
         bool asks;
     };
-    const Case cases[] = {{"true", true}, {"1", true}, {"1.0", true}, {"false", false},
+    const Case cases[] = {{"true", true},      {"1", true},  {"1.0", true}, {"false", false},
                           {"\"true\"", false}, {"2", false}, {"0", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE("ConfirmExit " + c.value);

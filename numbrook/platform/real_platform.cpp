@@ -18,7 +18,9 @@ namespace {
 
 volatile sig_atomic_t interrupted = 0;
 
-void on_interrupt(int) { interrupted = 1; }
+void on_interrupt(int) {
+    interrupted = 1;
+}
 
 bool write_all(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -32,7 +34,9 @@ bool write_all(int fd, std::string_view data) {
     return true;
 }
 
-std::string errno_text() { return std::strerror(errno); }
+std::string errno_text() {
+    return std::strerror(errno);
+}
 
 }  // namespace
 
@@ -47,7 +51,9 @@ StdConsole::StdConsole() {
     signal(SIGPIPE, SIG_IGN);
 }
 
-StdConsole::~StdConsole() { flush(); }
+StdConsole::~StdConsole() {
+    flush();
+}
 
 void StdConsole::write(std::string_view text) {
     out_.append(text);
@@ -189,8 +195,7 @@ bool DiskFiles::is_dir(const std::string& rel) {
 }
 
 bool DiskFiles::make_dir(const std::string& rel, std::string* err) {
-    if (::mkdir(resolve(rel).c_str(), 0777) == 0 || (errno == EEXIST && is_dir(rel)))
-        return true;
+    if (::mkdir(resolve(rel).c_str(), 0777) == 0 || (errno == EEXIST && is_dir(rel))) return true;
     if (err) *err = errno_text();
     return false;
 }
@@ -218,8 +223,8 @@ bool DiskFiles::write_atomic(const std::string& rel, std::string_view data, std:
 }
 
 bool DiskFiles::create_new(const std::string& rel, std::string_view data, std::string* err) {
-    int fd = ::open(resolve(rel).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    0666);
+    int fd =
+        ::open(resolve(rel).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (err) *err = errno_text();
         return false;

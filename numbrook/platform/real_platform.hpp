@@ -12,14 +12,14 @@ namespace numbrook {
 
 // Standard input and output. Output is flushed before every read; Ctrl-C ends input.
 class StdConsole : public Console {
-public:
+  public:
     StdConsole();
     ~StdConsole() override;
     void write(std::string_view text) override;
     std::optional<std::string> read_line() override;
     void flush();
 
-private:
+  private:
     std::string out_;
     std::string in_;  // bytes read past the last line
     bool eof_ = false;
@@ -27,36 +27,36 @@ private:
 
 // std::chrono::steady_clock in seconds; sleep flushes the console first.
 class SteadyClock : public Clock {
-public:
+  public:
     explicit SteadyClock(StdConsole* console = nullptr) : console_(console) {}
     double now() override;
     void sleep(double seconds) override;
 
-private:
+  private:
     StdConsole* console_;
 };
 
 // Local time from the C library, names in English whatever the locale.
 class SystemCalendar : public Calendar {
-public:
+  public:
     LocalTime now() override;
 };
 
 // Seeded once from the operating system's entropy.
 class SystemRandom : public Random {
-public:
+  public:
     SystemRandom();
     Whole between(const Whole& lo, const Whole& hi) override;
     std::size_t index(std::size_t n) override;
 
-private:
+  private:
     gmp_randclass gmp_;
     std::mt19937_64 mt_;
 };
 
 // Files below a root folder, written atomically or exclusively.
 class DiskFiles : public Files {
-public:
+  public:
     explicit DiskFiles(std::string root);
     std::string root() const override { return root_; }
     std::string resolve(const std::string& rel) const override;
@@ -67,7 +67,7 @@ public:
     bool write_atomic(const std::string& rel, std::string_view data, std::string* err) override;
     bool create_new(const std::string& rel, std::string_view data, std::string* err) override;
 
-private:
+  private:
     std::string root_;
 };
 

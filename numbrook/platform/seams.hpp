@@ -14,7 +14,7 @@ namespace numbrook {
 
 // Line input and text output.
 class Console {
-public:
+  public:
     virtual ~Console() = default;
     virtual void write(std::string_view text) = 0;
     // One line without its line break; nullopt at end of input or on Ctrl-C.
@@ -23,7 +23,7 @@ public:
 
 // Monotonic seconds and sleeping.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual double now() = 0;
     virtual void sleep(double seconds) = 0;
@@ -40,14 +40,14 @@ struct LocalTime {
 };
 
 class Calendar {
-public:
+  public:
     virtual ~Calendar() = default;
     virtual LocalTime now() = 0;
 };
 
 // Uniform draws; never seeded by the program in real use.
 class Random {
-public:
+  public:
     virtual ~Random() = default;
     // Uniform whole number in [lo, hi]; requires lo <= hi.
     virtual Whole between(const Whole& lo, const Whole& hi) = 0;
@@ -57,7 +57,7 @@ public:
 
 // Files below the program's folder. Paths are relative to that folder ("data/setting.json").
 class Files {
-public:
+  public:
     virtual ~Files() = default;
     // Absolute path text of the program's folder.
     virtual std::string root() const = 0;

@@ -45,7 +45,9 @@ void set_u64(mpz_ptr z, std::uint64_t v) {
     }
 }
 
-double signed_value(bool negative, double magnitude) { return negative ? -magnitude : magnitude; }
+double signed_value(bool negative, double magnitude) {
+    return negative ? -magnitude : magnitude;
+}
 
 // Decimal digits and exponent of a positive finite double: value = d1.d2...dn x 10^exp.
 struct Decimal {
@@ -129,7 +131,7 @@ bool special_text(double x, std::string& out) {
 
 // ASCII digits collected while reading a number; kept on the stack up to 64 digits.
 class DigitBuffer {
-public:
+  public:
     void push_back(char c) {
         if (size_ < kInline) {
             inline_[size_] = c;
@@ -143,7 +145,7 @@ public:
     std::size_t size() const { return size_; }
     std::string_view view() const { return {data(), size_}; }
 
-private:
+  private:
     static constexpr std::size_t kInline = 64;
     char inline_[kInline];
     std::string heap_;
@@ -152,7 +154,7 @@ private:
 
 // A cursor over UTF-8 text that only moves over well-formed code points.
 class Utf8Reader {
-public:
+  public:
     explicit Utf8Reader(std::string_view text)
         : p_(reinterpret_cast<const unsigned char*>(text.data())), end_(p_ + text.size()) {}
 
@@ -224,7 +226,7 @@ public:
         return count;
     }
 
-private:
+  private:
     const unsigned char* p_;
     const unsigned char* end_;
 
@@ -281,7 +283,9 @@ bool finish(Utf8Reader& rd) {
 
 }  // namespace
 
-std::string whole_text(const Whole& w) { return w.get_str(); }
+std::string whole_text(const Whole& w) {
+    return w.get_str();
+}
 
 double to_double(const Whole& w) {
     mpz_srcptr z = w.get_mpz_t();

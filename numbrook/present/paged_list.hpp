@@ -10,7 +10,7 @@
 namespace numbrook {
 
 class PagedList {
-public:
+  public:
     // How "<" / "-" is refused: at page 1 (most screens) or at page 1 and below.
     enum class PrevRule { AtOne, AtOrBelowOne };
     explicit PagedList(PrevRule rule = PrevRule::AtOne) : rule_(rule) {}
@@ -34,7 +34,7 @@ public:
     // without a whole-number second piece prints "[Error] Invalid Input" (Refused).
     Result command(std::string_view line, Screen& screen);
 
-private:
+  private:
     PrevRule rule_;
     Whole page_ = 1;
     Whole n_ = 0, k_ = 1, total_ = 0;

@@ -29,7 +29,8 @@ struct Screen {
     // "Press enter key to continue. " / "Press enter key to exit. " and a line.
     void pause_continue() { ask("Press enter key to continue. "); }
     void pause_exit() { ask("Press enter key to exit. "); }
-    std::string col(std::string_view text, std::string_view fg = {}, std::string_view bg = {}) const {
+    std::string col(std::string_view text, std::string_view fg = {},
+                    std::string_view bg = {}) const {
         return numbrook::col(setting, text, fg, bg);
     }
     // The title left-justified in 38 columns followed by the exit mark.

@@ -28,7 +28,7 @@ std::string level_text(const Level& l);
 bool is_colour_triplet(std::string_view text);
 
 class Player {
-public:
+  public:
     std::string name;
     Whole exp;
     std::string country;

@@ -1,7 +1,5 @@
 #include "numbrook/present/numbers.hpp"
 
-#include "numbrook/present/unicode_tables.hpp"
-
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "numbrook/present/unicode_tables.hpp"
+
 namespace numbrook {
 namespace {
 
@@ -25,7 +25,9 @@ constexpr int kScale = 5;  // unoptimised and sanitizer builds run fewer random 
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+std::uint64_t bits(double x) {
+    return std::bit_cast<std::uint64_t>(x);
+}
 
 // Same double, sign of zero included (all NaNs count as equal).
 ::testing::AssertionResult same_double(double expected, double actual) {
@@ -122,7 +124,7 @@ mpz_class pow10(unsigned long k) {
 // Random big numbers with a fixed seed: uniform bits, or long runs of ones and
 // zeros (which reach the halfway cases).
 class BigRandom {
-public:
+  public:
     explicit BigRandom(unsigned long seed) {
         gmp_randinit_default(state_);
         gmp_randseed_ui(state_, seed);
@@ -142,7 +144,7 @@ public:
         return z;
     }
 
-private:
+  private:
     gmp_randstate_t state_;
 };
 
@@ -251,9 +253,10 @@ TEST(FloatText, Table) {
 
 TEST(Round2, TableThroughFloatText) {
     const FloatRow rows[] = {
-        {85.9375, "85.94"}, {89.453125, "89.45"}, {0.125, "0.12"},  {0.375, "0.38"},
-        {2.675, "2.67"},    {1.005, "1.0"},       {99.995, "100.0"}, {0.004, "0.0"},
-        {-0.004, "-0.0"},   {100.0, "100.0"},     {-2.675, "-2.67"}, {0.005, "0.01"},
+        {85.9375, "85.94"}, {89.453125, "89.45"}, {0.125, "0.12"},
+        {0.375, "0.38"},    {2.675, "2.67"},      {1.005, "1.0"},
+        {99.995, "100.0"},  {0.004, "0.0"},       {-0.004, "-0.0"},
+        {100.0, "100.0"},   {-2.675, "-2.67"},    {0.005, "0.01"},
         {-0.0, "-0.0"},     {1e300, "1e+300"},    {4503599627370495.5, "4503599627370495.5"},
     };
     for (const FloatRow& r : rows) EXPECT_EQ(float_text(round2(r.x)), r.text) << r.text;
@@ -272,7 +275,11 @@ TEST(WholeNumbers, TextConversionAndTruncation) {
     const struct {
         double x;
         const char* whole;
-    } cuts[] = {{2.7, "2"}, {-2.7, "-2"}, {-0.5, "0"}, {-0.0, "0"}, {1e20, "100000000000000000000"},
+    } cuts[] = {{2.7, "2"},
+                {-2.7, "-2"},
+                {-0.5, "0"},
+                {-0.0, "0"},
+                {1e20, "100000000000000000000"},
                 {-1e30, "-1000000000000000019884624838656"}};
     for (const auto& c : cuts) {
         const std::optional<Whole> w = whole_from_real(c.x);
@@ -339,8 +346,8 @@ TEST(TrueDiv, SpecificCases) {
     EXPECT_TRUE(same_double(std::ldexp(1.0, -1022), true_div(pow2(1022) - 1, pow2(2044))));
     EXPECT_TRUE(same_double(kInf, true_div(pow10(700), pow10(300))));
     EXPECT_TRUE(same_double(-kInf, true_div(pow2(1024) - pow2(970), -1)));
-    EXPECT_TRUE(same_double(-std::numeric_limits<double>::max(),
-                            true_div(pow2(1024) - pow2(970) - 1, -1)));
+    EXPECT_TRUE(
+        same_double(-std::numeric_limits<double>::max(), true_div(pow2(1024) - pow2(970) - 1, -1)));
     EXPECT_TRUE(same_double(std::numeric_limits<double>::max(),
                             true_div((pow2(1024) - pow2(970)) * 7 - 1, 7)));
 }
@@ -409,10 +416,10 @@ TEST(ParseWhole, AcceptedTexts) {
         {"+12", "12"},
         {"007", "7"},
         {"1_000", "1000"},
-        {u8(0xFF11) + u8(0xFF12), "12"},  // full-width
+        {u8(0xFF11) + u8(0xFF12), "12"},                // full-width
         {u8(0x0661) + u8(0x0660) + u8(0x0669), "109"},  // Arabic-Indic
-        {u8(0x06F4) + u8(0x0967) + "5", "415"},          // mixed scripts
-        {u8(0x1D7CF) + u8(0x1D7CE), "10"},                // mathematical bold, 4-byte UTF-8
+        {u8(0x06F4) + u8(0x0967) + "5", "415"},         // mixed scripts
+        {u8(0x1D7CF) + u8(0x1D7CE), "10"},              // mathematical bold, 4-byte UTF-8
         {u8(0x00A0) + "5" + u8(0x3000), "5"},
         {u8(0x2028) + u8(0x0085) + "\r\n-3" + u8(0x202F) + u8(0x205F), "-3"},
         {"-0", "0"},
@@ -461,21 +468,26 @@ TEST(ParseWhole, RefusedTexts) {
         "-",
         "12a",
         "a12",
-        u8(0x2212) + "1",           // minus sign character
-        u8(0x00B2),                 // superscript two is not a decimal digit
-        u8(0x2460),                 // circled one
-        u8(0x200B) + "1",           // zero width space is not white space
-        u8(0xFEFF) + "1",           // byte order mark
-        std::string("1\0", 2),      // NUL
-        "\xFF" "1",                 // invalid byte
-        "1\xC3",                    // cut sequence
-        "\xC0\xB1",                 // overlong "1"
-        "\xC0\xA0" "1",             // overlong blank
-        "\xE0\x80\xB1",             // overlong "1"
-        "\xED\xA0\x80" "1",         // surrogate
-        "\x80" "1",                 // lone continuation byte
-        "\xF4\x90\x80\x80" "1",     // beyond U+10FFFF
-        "1\xEF\xBC",                // cut full-width digit
+        u8(0x2212) + "1",       // minus sign character
+        u8(0x00B2),             // superscript two is not a decimal digit
+        u8(0x2460),             // circled one
+        u8(0x200B) + "1",       // zero width space is not white space
+        u8(0xFEFF) + "1",       // byte order mark
+        std::string("1\0", 2),  // NUL
+        "\xFF"
+        "1",         // invalid byte
+        "1\xC3",     // cut sequence
+        "\xC0\xB1",  // overlong "1"
+        "\xC0\xA0"
+        "1",             // overlong blank
+        "\xE0\x80\xB1",  // overlong "1"
+        "\xED\xA0\x80"
+        "1",  // surrogate
+        "\x80"
+        "1",  // lone continuation byte
+        "\xF4\x90\x80\x80"
+        "1",          // beyond U+10FFFF
+        "1\xEF\xBC",  // cut full-width digit
     };
     for (const std::string& t : rows) EXPECT_FALSE(parse_whole(t).has_value()) << t;
 }
@@ -492,11 +504,11 @@ TEST(ParseWhole, DigitsOfEveryScriptAndEveryWhiteSpace) {
         EXPECT_EQ(parse_real(cat(u8(zero + 2), ".", u8(zero + 5))), 2.5);
     }
     // Known digits and neighbours that are not digits.
-    EXPECT_EQ(parse_whole(cat(u8(0x0BE7), u8(0x0BE6))), 10);        // Tamil
-    EXPECT_EQ(parse_whole(cat(u8(0x1FBF7), u8(0x104A3))), 73);      // segmented, Osmanya
-    EXPECT_FALSE(parse_whole(u8(0xFF1A)).has_value());               // full-width colon
-    EXPECT_FALSE(parse_whole(u8(0x0BF0)).has_value());               // Tamil ten (No)
-    EXPECT_FALSE(parse_whole(u8(0x2155)).has_value());               // vulgar fraction
+    EXPECT_EQ(parse_whole(cat(u8(0x0BE7), u8(0x0BE6))), 10);    // Tamil
+    EXPECT_EQ(parse_whole(cat(u8(0x1FBF7), u8(0x104A3))), 73);  // segmented, Osmanya
+    EXPECT_FALSE(parse_whole(u8(0xFF1A)).has_value());          // full-width colon
+    EXPECT_FALSE(parse_whole(u8(0x0BF0)).has_value());          // Tamil ten (No)
+    EXPECT_FALSE(parse_whole(u8(0x2155)).has_value());          // vulgar fraction
     // Each White_Space character is accepted at both ends, and only there.
     const char32_t spaces[] = {0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x20,   0x85,
                                0xA0,   0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004,
@@ -574,12 +586,54 @@ TEST(ParseReal, AcceptedTexts) {
 
 TEST(ParseReal, RefusedTexts) {
     const std::string rows[] = {
-        "",      " ",      "1,5",   "0x10",   "0x1p3", "1e",    "e5",    "1e+",   "1e-",
-        ".",     "-.",     "1..2",  "1.2.3",  ".e5",   "+-1",   "--1",   "+ 1",   "- 1.5",
-        "_1.5",  "1_.5",   "1._5",  "1.5_",   "1__5",  "1_e5",  "1e_5",  "1e5_",  "1 .5",
-        "1. 5",  "1e 5",   "infin", "infinit", "infinityy", "in f", "nana",  "nan1",  "inf1",
-        "1inf",  "- inf",  "1e5.5", "1E5e5",  "1f",    "1d",    "1.0L",  "\xFF" "1.5",
-        "1.5\xC3", u8(0x00B2), cat(u8(0x2212), "1.5"),
+        "",
+        " ",
+        "1,5",
+        "0x10",
+        "0x1p3",
+        "1e",
+        "e5",
+        "1e+",
+        "1e-",
+        ".",
+        "-.",
+        "1..2",
+        "1.2.3",
+        ".e5",
+        "+-1",
+        "--1",
+        "+ 1",
+        "- 1.5",
+        "_1.5",
+        "1_.5",
+        "1._5",
+        "1.5_",
+        "1__5",
+        "1_e5",
+        "1e_5",
+        "1e5_",
+        "1 .5",
+        "1. 5",
+        "1e 5",
+        "infin",
+        "infinit",
+        "infinityy",
+        "in f",
+        "nana",
+        "nan1",
+        "inf1",
+        "1inf",
+        "- inf",
+        "1e5.5",
+        "1E5e5",
+        "1f",
+        "1d",
+        "1.0L",
+        "\xFF"
+        "1.5",
+        "1.5\xC3",
+        u8(0x00B2),
+        cat(u8(0x2212), "1.5"),
         cat("1", u8(0x066B), "5"),  // Arabic decimal separator
         "٫5",
     };

@@ -18,8 +18,7 @@ TEST(Process, ShortGameWithAOneNumberRangeReachesTheProfile) {
     dir.write("data/setting.json", settings);
     // Play; range typed as 4 and 04 (one number, but not the same text, so EXP is earned);
     // three rounds; all correct; Next Game, two pauses; back; exit and confirm.
-    ProcessResult r = run_program(
-        dir.path(), "s\n2\n4\n04\nq1 3\ns\n8\n8\n8\nn\n\n\nx\nx\n1\n");
+    ProcessResult r = run_program(dir.path(), "s\n2\n4\n04\nq1 3\ns\n8\n8\n8\nn\n\n\nx\nx\n1\n");
     EXPECT_EQ(r.status, 0);
     for (const char* text : {"4 + 4 = ?? ", "Score         : 6/6 Perfect!!",
                              "Base Point     : 3 x 5 = 15", "Perfect Score  : +7", "Bye!\n"})

@@ -98,7 +98,9 @@ bool FaultyFiles::create_new(const std::string& rel, std::string_view data, std:
     return DiskFiles::create_new(rel, data, err);
 }
 
-Harness::Harness() { install_defaults(); }
+Harness::Harness() {
+    install_defaults();
+}
 
 void Harness::install_defaults() {
     dir.write("data/setting.json", default_setting_json());

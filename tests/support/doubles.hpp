@@ -19,12 +19,14 @@ namespace numbrook::testing {
 
 // Queued input lines and captured output. Running out of lines is end of input.
 class ScriptedConsole : public Console {
-public:
+  public:
     ScriptedConsole() = default;
     explicit ScriptedConsole(std::vector<std::string> lines) : input(lines.begin(), lines.end()) {}
     void write(std::string_view text) override { output.append(text); }
     std::optional<std::string> read_line() override;
-    void feed(std::vector<std::string> lines) { input.insert(input.end(), lines.begin(), lines.end()); }
+    void feed(std::vector<std::string> lines) {
+        input.insert(input.end(), lines.begin(), lines.end());
+    }
     // Output since the last call of take().
     std::string take();
 
@@ -33,13 +35,13 @@ public:
     // When set, every line read is echoed after the prompt, as a terminal shows it.
     bool echo = false;
 
-private:
+  private:
     std::size_t taken_ = 0;
 };
 
 // Advances only when told; sleep returns at once and records its duration.
 class FakeClock : public Clock {
-public:
+  public:
     double now() override;
     void sleep(double seconds) override { sleeps.push_back(seconds); }
 
@@ -50,7 +52,7 @@ public:
 };
 
 class FixedCalendar : public Calendar {
-public:
+  public:
     LocalTime now() override { return time; }
     // Sat, 14 Dec 2024 09:50:12 +0700
     LocalTime time{6, 14, 12, 2024, 9, 50, 12, 7 * 60};
@@ -58,22 +60,22 @@ public:
 
 // Deterministic draws from a seed, or scripted draws when queued.
 class SeededRandom : public Random {
-public:
+  public:
     explicit SeededRandom(unsigned long seed = 42);
     Whole between(const Whole& lo, const Whole& hi) override;
     std::size_t index(std::size_t n) override;
 
-    std::deque<Whole> scripted_wholes;        // used first, as long as any remain
+    std::deque<Whole> scripted_wholes;         // used first, as long as any remain
     std::deque<std::size_t> scripted_indexes;  // likewise
 
-private:
+  private:
     gmp_randclass gmp_;
     std::mt19937_64 mt_;
 };
 
 // A fresh temporary folder, removed with everything in it on destruction.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -83,13 +85,13 @@ public:
     std::string read(const std::string& rel) const;
     bool exists(const std::string& rel) const;
 
-private:
+  private:
     std::string path_;
 };
 
 // Files below a root that can be told to fail the Nth write (atomic or new).
 class FaultyFiles : public DiskFiles {
-public:
+  public:
     using DiskFiles::DiskFiles;
     bool write_atomic(const std::string& rel, std::string_view data, std::string* err) override;
     bool create_new(const std::string& rel, std::string_view data, std::string* err) override;

@@ -40,8 +40,8 @@ std::string visible(std::string_view s) {
     std::size_t i = 0;
     while (i < e.size() && i < a.size() && e[i] == a[i]) ++i;
     std::ostringstream msg;
-    msg << "transcripts differ at line " << i + 1 << "\n  expected: "
-        << (i < e.size() ? "\"" + visible(e[i]) + "\"" : "(end)")
+    msg << "transcripts differ at line " << i + 1
+        << "\n  expected: " << (i < e.size() ? "\"" + visible(e[i]) + "\"" : "(end)")
         << "\n  actual:   " << (i < a.size() ? "\"" + visible(a[i]) + "\"" : "(end)")
         << "\n--- whole actual transcript ---\n"
         << visible(actual);
