@@ -10,21 +10,15 @@
 #include <memory>
 #include <string>
 
-#include "numbrook/country_selector.hpp"
-#include "numbrook/platform/real_platform.hpp"
-#include "numbrook/present/default_data.hpp"
+#include "bench/null_console.hpp"
+#include "numbrook/platform/disk_files.hpp"
+#include "numbrook/records/country_list.hpp"
+#include "numbrook/records/default_data.hpp"
+#include "numbrook/screens/country_selector.hpp"
 
 namespace {
 
 using namespace numbrook;
-
-// Swallows the screen; every prompt is answered with "x", which leaves the account form.
-class NullConsole : public Console {
-  public:
-    void write(std::string_view text) override { bytes += text.size(); }
-    std::optional<std::string> read_line() override { return std::string("x"); }
-    std::size_t bytes = 0;
-};
 
 // A program folder holding data/country.json, removed at exit.
 struct ListFolder {
@@ -97,7 +91,7 @@ void BM_SelectorRedraw(benchmark::State& state) {
     Palette pal = change_col(setting);
     Screen screen{console, setting, pal};
     for (auto _ : state) {
-        auto got = country_selector(1, screen, files);
+        auto got = country_selector(CountryForm::Account, screen, files);
         benchmark::DoNotOptimize(got);
     }
     label(state, f, which);
@@ -108,11 +102,12 @@ BENCHMARK(BM_SelectorRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_LastPagePasses(benchmark::State& state) {
     int which = static_cast<int>(state.range(0));
     ListFolder& f = list_for(which);
-    std::string path = f.file();
+    DiskFiles files(f.root.string());
+    const std::string path = country_list_path;
     for (auto _ : state) {
         std::string err;
-        auto n = count_countries(path, &err);
-        auto rows = read_country_rows(path, (*n - 1) / 10 * 10, 10, &err);
+        auto n = count_countries(files, path, &err);
+        auto rows = read_country_rows(files, path, (*n - 1) / 10 * 10, 10, &err);
         benchmark::DoNotOptimize(rows);
     }
     label(state, f, which);

@@ -2,7 +2,7 @@
 # Peak memory of one country selector redraw (three streaming passes and the drawing),
 # on the shipped data/country.json and on a generated list of 1,000,000 countries.
 # Usage: bench/country_selector_memory.sh [BUILD_DIR]     (BUILD_DIR defaults to ./build;
-# it must hold libnumbrook_core.a). Prints VmHWM from /proc/self/status around the redraw
+# it must hold libnumbrook_platform.a and libnumbrook_core.a). Prints VmHWM from /proc/self/status around the redraw
 # and, when valgrind is present, the peak heap that massif records (NO_MASSIF=1 skips it).
 set -euo pipefail
 
@@ -16,7 +16,7 @@ for lib in curl pthread; do
     if echo 'int main(){}' | g++ -x c++ - "-l$lib" -o /dev/null 2>/dev/null; then extra+=("-l$lib"); fi
 done
 g++ -std=c++20 -O2 -I"$src" "$src/bench/country_selector_memory_driver.cpp" \
-    "$build/libnumbrook_core.a" -lgmpxx -lgmp "${extra[@]}" -o "$work/driver"
+    "$build/libnumbrook_platform.a" "$build/libnumbrook_core.a" -lgmpxx -lgmp "${extra[@]}" -o "$work/driver"
 
 mkdir -p "$work/shipped/data" "$work/million/data"
 cp "$src/data/country.json" "$work/shipped/data/country.json"

@@ -8,19 +8,14 @@
 #include <iostream>
 #include <string>
 
-#include "numbrook/country_selector.hpp"
-#include "numbrook/platform/real_platform.hpp"
+#include "bench/null_console.hpp"
+#include "numbrook/platform/disk_files.hpp"
+#include "numbrook/records/country_list.hpp"
+#include "numbrook/screens/country_selector.hpp"
 
 namespace {
 
 using namespace numbrook;
-
-class NullConsole : public Console {
-  public:
-    void write(std::string_view text) override { bytes += text.size(); }
-    std::optional<std::string> read_line() override { return std::string("x"); }
-    std::size_t bytes = 0;
-};
 
 long vm_hwm_kib() {
     std::ifstream status("/proc/self/status");
@@ -48,7 +43,7 @@ int redraw(const std::string& folder) {
     Palette pal = change_col(setting);
     Screen screen{console, setting, pal};
     long before = vm_hwm_kib();
-    auto got = country_selector(1, screen, files);
+    auto got = country_selector(CountryForm::Account, screen, files);
     long after = vm_hwm_kib();
     std::cout << "VmHWM before redraw: " << before << " KiB, after: " << after
               << " KiB, growth: " << after - before << " KiB, screen bytes: " << console.bytes

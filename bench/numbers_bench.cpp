@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "numbrook/present/numbers.hpp"
+#include "numbrook/text/numbers.hpp"
 
 namespace {
 

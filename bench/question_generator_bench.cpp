@@ -1,4 +1,4 @@
-// Questions per second of the generator (re_random, then answer): Normal division over
+// Questions per second of the generator (re_random, division settled): Normal division over
 // growing ranges, Normal addition, and Bracket mode, from a seeded Mersenne Twister source.
 // Compare each division figure with the 0 to 10 one measured in the same run.
 #include <benchmark/benchmark.h>
@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "numbrook/question_generator.hpp"
+#include "numbrook/game/playability.hpp"
+#include "numbrook/game/question.hpp"
+#include "numbrook/records/settings.hpp"
 
 namespace numbrook {
 namespace {
@@ -36,18 +38,15 @@ void questions(benchmark::State& state, const char* lo, const char* hi, int mask
     const GameConfig config{Whole(10), Whole(lo), Whole(hi), flag(0),
                             flag(1),   flag(2),   flag(3),   std::string(mode)};
     const Settings setting = default_settings("/bench");
-    if (std::string reason = unplayable_reason(config, setting); !reason.empty()) {
-        state.SkipWithError(reason.c_str());
+    if (check_playable(config, division_rules(setting)) != Unplayable::None) {
+        state.SkipWithError("this configuration cannot be played");
         return;
     }
-    const std::vector<std::string> ops = enabled_operations(config);
+    const std::vector<Operation> ops = enabled_operations(config);
     SeededSource random;
-    Gen_qna gen(DrawContext{config, ops, setting, random});
-    gen.set_options(mode);
-    for (auto _ : state) {
-        gen.re_random();
-        benchmark::DoNotOptimize(gen.answer());
-    }
+    Gen_qna gen(DrawContext{config, ops, division_rules(setting), random});
+    gen.set_options(std::string(mode) == "1");
+    for (auto _ : state) benchmark::DoNotOptimize(gen.re_random());
     state.SetItemsProcessed(state.iterations());
 }
 

@@ -1,6 +1,9 @@
 // Numbrook: wires the real platform and runs the game.
-#include "numbrook/app.hpp"
-#include "numbrook/platform/real_platform.hpp"
+#include "numbrook/platform/disk_files.hpp"
+#include "numbrook/platform/https_client.hpp"
+#include "numbrook/platform/std_console.hpp"
+#include "numbrook/platform/system.hpp"
+#include "numbrook/screens/app.hpp"
 
 int main() {
     numbrook::StdConsole console;
@@ -8,8 +11,9 @@ int main() {
     numbrook::SystemCalendar calendar;
     numbrook::SystemRandom random;
     numbrook::DiskFiles files(numbrook::current_path());
-    numbrook::App app(console, clock, calendar, random, files);
-    int status = numbrook::run(app);
+    numbrook::HttpsClient https;
+    numbrook::App app(numbrook::Seams{console, clock, calendar, random, files, https});
+    const int status = numbrook::run(app);
     console.flush();
     return status;
 }

@@ -1,6 +1,6 @@
 # Writes a C++ source holding the default data files as string constants.
 # Usage: cmake -DSRC_DIR=<data folder> -DOUT=<file.cpp> -P embed_data.cmake
-set(body "// Generated from the data folder at build time; do not edit.\n#include \"numbrook/present/default_data.hpp\"\n\nnamespace numbrook {\n")
+set(body "// Generated from the data folder at build time; do not edit.\n#include \"numbrook/records/default_data.hpp\"\n\nnamespace numbrook {\n")
 foreach(pair "country_json;country.json" "preset_json;preset_data.json" "setting_json;setting.json")
   list(GET pair 0 var)
   list(GET pair 1 file)

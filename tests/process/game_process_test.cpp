@@ -3,7 +3,7 @@
 
 #include <regex>
 
-#include "numbrook/present/default_data.hpp"
+#include "numbrook/records/default_data.hpp"
 #include "process/process_support.hpp"
 #include "support/doubles.hpp"
 

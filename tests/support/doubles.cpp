@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "numbrook/present/default_data.hpp"
+#include "numbrook/records/default_data.hpp"
 
 namespace numbrook::testing {
 
@@ -25,10 +25,17 @@ std::string ScriptedConsole::take() {
 
 double FakeClock::now() {
     if (readings.empty()) return time;
-    double v = readings.front();
+    const double v = readings.front();
     if (readings.size() > 1) readings.pop_front();
     time = v;
     return v;
+}
+
+void FakeClock::sleep(double seconds) {
+    sleeps.push_back(seconds);
+    if (!sleep_advances) return;
+    time += seconds;
+    for (double& r : readings) r += seconds;
 }
 
 SeededRandom::SeededRandom(unsigned long seed) : gmp_(gmp_randinit_mt), mt_(seed) {
@@ -46,7 +53,7 @@ Whole SeededRandom::between(const Whole& lo, const Whole& hi) {
 
 std::size_t SeededRandom::index(std::size_t n) {
     if (!scripted_indexes.empty()) {
-        std::size_t i = scripted_indexes.front();
+        const std::size_t i = scripted_indexes.front();
         scripted_indexes.pop_front();
         return i;
     }
@@ -65,7 +72,7 @@ TempDir::~TempDir() {
 }
 
 void TempDir::write(const std::string& rel, std::string_view data) const {
-    std::filesystem::path p = std::filesystem::path(path_) / rel;
+    const std::filesystem::path p = std::filesystem::path(path_) / rel;
     std::filesystem::create_directories(p.parent_path());
     std::ofstream f(p, std::ios::binary | std::ios::trunc);
     f.write(data.data(), static_cast<std::streamsize>(data.size()));
@@ -82,43 +89,188 @@ bool TempDir::exists(const std::string& rel) const {
     return std::filesystem::exists(std::filesystem::path(path_) / rel);
 }
 
-bool FaultyFiles::write_atomic(const std::string& rel, std::string_view data, std::string* err) {
-    if (++writes == fail_write_number) {
-        if (err) *err = "Input/output error";
-        return false;
+// ---- MemoryFiles ----
+
+namespace {
+
+class StringStream : public InputStream {
+  public:
+    explicit StringStream(std::string data) : data_(std::move(data)) {}
+    std::ptrdiff_t read(char* buf, std::size_t size) override {
+        const std::size_t n = std::min(size, data_.size() - at_);
+        data_.copy(buf, n, at_);
+        at_ += n;
+        return static_cast<std::ptrdiff_t>(n);
     }
-    return DiskFiles::write_atomic(rel, data, err);
+    std::string error() const override { return {}; }
+
+  private:
+    std::string data_;
+    std::size_t at_ = 0;
+};
+
+std::string parent_of(const std::string& key) {
+    const std::size_t slash = key.find_last_of('/');
+    return slash == std::string::npos ? "" : key.substr(0, slash);
 }
 
-bool FaultyFiles::create_new(const std::string& rel, std::string_view data, std::string* err) {
-    if (++writes == fail_write_number) {
-        if (err) *err = "Input/output error";
-        return false;
-    }
-    return DiskFiles::create_new(rel, data, err);
+bool set_err(std::string* err, const char* text) {
+    if (err) *err = text;
+    return false;
 }
+
+}  // namespace
+
+MemoryFiles::MemoryFiles() {
+    folders.insert("");
+}
+
+std::string MemoryFiles::key(const std::string& path) const {
+    const std::string r = root();
+    if (path == r) return "";
+    if (path.compare(0, r.size() + 1, r + "/") == 0) return path.substr(r.size() + 1);
+    return path;
+}
+
+bool MemoryFiles::parent_exists(const std::string& k) const {
+    return folders.count(parent_of(k)) != 0;
+}
+
+FileRead MemoryFiles::read(const std::string& path, std::size_t max_size) {
+    const std::string k = key(path);
+    FileRead r;
+    if (folders.count(k)) {
+        r.error = "is a folder, not a file";
+    } else if (!files.count(k)) {
+        r.status = ReadStatus::Missing;
+        r.error = "No such file or directory";
+    } else if (unreadable.count(k)) {
+        r.error = "Permission denied";
+    } else if (files.at(k).size() > max_size) {
+        r.error = "is larger than " + std::to_string(max_size) + " bytes";
+    } else {
+        r.status = ReadStatus::Ok;
+        r.data = files.at(k);
+    }
+    return r;
+}
+
+FileStream MemoryFiles::open_read(const std::string& path) {
+    FileRead whole = read(path, std::string().max_size());
+    FileStream s;
+    s.status = whole.status;
+    s.error = whole.error;
+    if (whole.ok()) s.stream = std::make_unique<StringStream>(std::move(whole.data));
+    return s;
+}
+
+bool MemoryFiles::is_file(const std::string& path) {
+    return files.count(key(path)) != 0;
+}
+
+bool MemoryFiles::is_dir(const std::string& path) {
+    return folders.count(key(path)) != 0;
+}
+
+bool MemoryFiles::make_dir(const std::string& path, std::string* err) {
+    const std::string k = key(path);
+    if (folders.count(k)) return true;
+    if (files.count(k)) return set_err(err, "File exists");
+    if (!parent_exists(k)) return set_err(err, "No such file or directory");
+    folders.insert(k);
+    return true;
+}
+
+bool MemoryFiles::write_atomic(const std::string& path, std::string_view data, std::string* err) {
+    const std::string k = key(path);
+    if (folders.count(k)) return set_err(err, "Is a directory");
+    if (!parent_exists(k)) return set_err(err, "No such file or directory");
+    files[k] = std::string(data);
+    return true;
+}
+
+bool MemoryFiles::create_new(const std::string& path, std::string_view data, std::string* err) {
+    const std::string k = key(path);
+    if (folders.count(k) || files.count(k)) return set_err(err, "File exists");
+    if (!parent_exists(k)) return set_err(err, "No such file or directory");
+    files[k] = std::string(data);
+    return true;
+}
+
+void MemoryFiles::put(const std::string& path, std::string_view data) {
+    const std::string k = key(path);
+    for (std::string f = parent_of(k); !f.empty(); f = parent_of(f)) folders.insert(f);
+    files[k] = std::string(data);
+}
+
+std::string MemoryFiles::content(const std::string& path) const {
+    const auto it = files.find(key(path));
+    return it == files.end() ? std::string() : it->second;
+}
+
+bool MemoryFiles::has(const std::string& path) const {
+    const std::string k = key(path);
+    return files.count(k) != 0 || folders.count(k) != 0;
+}
+
+// ---- FaultyFiles ----
+
+FileRead FaultyFiles::read(const std::string& path, std::size_t max_size) {
+    if (++reads == fail_read_number) return FileRead{ReadStatus::Failed, {}, "Input/output error"};
+    return inner_->read(path, max_size);
+}
+
+FileStream FaultyFiles::open_read(const std::string& path) {
+    if (++reads == fail_read_number)
+        return FileStream{ReadStatus::Failed, nullptr, "Input/output error"};
+    return inner_->open_read(path);
+}
+
+bool FaultyFiles::fail_this_write(std::string* err) {
+    if (++writes != fail_write_number) return false;
+    if (err) *err = "Input/output error";
+    return true;
+}
+
+bool FaultyFiles::write_atomic(const std::string& path, std::string_view data, std::string* err) {
+    if (fail_this_write(err)) return false;
+    return inner_->write_atomic(path, data, err);
+}
+
+bool FaultyFiles::create_new(const std::string& path, std::string_view data, std::string* err) {
+    if (fail_this_write(err)) return false;
+    return inner_->create_new(path, data, err);
+}
+
+FetchResult FakeHttps::get(const std::string& url) {
+    requested.push_back(url);
+    const auto it = answers.find(url);
+    if (it == answers.end()) return FetchResult{false, {}, "Could not resolve host"};
+    return it->second;
+}
+
+// ---- harnesses ----
 
 Harness::Harness() {
     install_defaults();
 }
 
 void Harness::install_defaults() {
-    dir.write("data/setting.json", default_setting_json());
-    dir.write("data/preset_data.json", default_preset_json());
-    dir.write("data/country.json", default_country_json());
-    std::filesystem::create_directories(std::filesystem::path(dir.path()) / "saves");
+    disk.put("data/setting.json", default_setting_json());
+    disk.put("data/preset_data.json", default_preset_json());
+    disk.put("data/country.json", default_country_json());
+    disk.folders.insert("saves");
 }
 
 void Harness::load_settings() {
-    ScriptedConsole quiet;
-    app.setting = load_setting(files, quiet);
+    app.setting = load_setting(files, nullptr);
     app.pal = change_col(app.setting);
 }
 
 ScreenHarness::ScreenHarness(bool colour) {
     write_profile(test_profile);
     load_settings();
-    if (!colour) set("NoColor", true);
+    if (!colour) set(SettingKey::NoColor, true);
     app.player = Player("Tester", 0, "Thailand", "255;255;255", "0;0;0");
     console.echo = true;
 }

@@ -1,19 +1,19 @@
-// Scripted stand-ins for the console, clock, calendar and random source, a temporary
-// program folder, and a harness that wires them into an App.
+// Scripted stand-ins for the console, clock, calendar, random source, files and HTTPS, a
+// temporary program folder, and harnesses that wire them into an App.
 #pragma once
 
 #include <gmpxx.h>
 
 #include <deque>
-#include <functional>
+#include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "numbrook/app.hpp"
-#include "numbrook/platform/real_platform.hpp"
-#include "numbrook/platform/seams.hpp"
+#include "numbrook/platform/disk_files.hpp"
+#include "numbrook/screens/app.hpp"
 
 namespace numbrook::testing {
 
@@ -39,16 +39,18 @@ class ScriptedConsole : public Console {
     std::size_t taken_ = 0;
 };
 
-// Advances only when told; sleep returns at once and records its duration.
+// Advances only when told; sleep returns at once, records its duration and, when
+// sleep_advances is set, moves the time on by it.
 class FakeClock : public Clock {
   public:
     double now() override;
-    void sleep(double seconds) override { sleeps.push_back(seconds); }
+    void sleep(double seconds) override;
 
     double time = 1000.0;
     // When not empty, each now() returns the next value (then the last one again).
     std::deque<double> readings;
     std::vector<double> sleeps;
+    bool sleep_advances = false;
 };
 
 class FixedCalendar : public Calendar {
@@ -89,30 +91,87 @@ class TempDir {
     std::string path_;
 };
 
-// Files below a root that can be told to fail the Nth write (atomic or new).
-class FaultyFiles : public DiskFiles {
+// Files held in memory below the root "/numbrook": a map of file contents and a set of
+// folders. Paths are relative to the root, or absolute below it.
+class MemoryFiles : public Files {
   public:
-    using DiskFiles::DiskFiles;
-    bool write_atomic(const std::string& rel, std::string_view data, std::string* err) override;
-    bool create_new(const std::string& rel, std::string_view data, std::string* err) override;
-    int fail_write_number = 0;  // 1 = the next write fails; 0 = never
-    int writes = 0;
+    MemoryFiles();
+    std::string root() const override { return "/numbrook"; }
+    FileRead read(const std::string& path, std::size_t max_size) override;
+    FileStream open_read(const std::string& path) override;
+    bool is_file(const std::string& path) override;
+    bool is_dir(const std::string& path) override;
+    bool make_dir(const std::string& path, std::string* err) override;
+    bool write_atomic(const std::string& path, std::string_view data, std::string* err) override;
+    bool create_new(const std::string& path, std::string_view data, std::string* err) override;
+
+    // Setting up and inspecting: a file with its folders, its content ("" when missing).
+    void put(const std::string& path, std::string_view data);
+    std::string content(const std::string& path) const;
+    bool has(const std::string& path) const;
+
+    std::map<std::string, std::string> files;  // by path relative to the root
+    std::set<std::string> folders;             // likewise; "" is the root
+    std::set<std::string> unreadable;          // files whose reads fail (permission denied)
+
+  private:
+    std::string key(const std::string& path) const;
+    bool parent_exists(const std::string& key) const;
 };
 
-// An App on scripted doubles over a temporary folder holding a data folder.
+// Wraps any files seam and fails the Nth read or the Nth write when told to.
+class FaultyFiles : public Files {
+  public:
+    explicit FaultyFiles(Files& inner) : inner_(&inner) {}
+    // Wraps real files below a folder on disk.
+    explicit FaultyFiles(const std::string& disk_root)
+        : own_(std::make_unique<DiskFiles>(disk_root)), inner_(own_.get()) {}
+
+    std::string root() const override { return inner_->root(); }
+    FileRead read(const std::string& path, std::size_t max_size) override;
+    FileStream open_read(const std::string& path) override;
+    bool is_file(const std::string& path) override { return inner_->is_file(path); }
+    bool is_dir(const std::string& path) override { return inner_->is_dir(path); }
+    bool make_dir(const std::string& path, std::string* err) override {
+        return inner_->make_dir(path, err);
+    }
+    bool write_atomic(const std::string& path, std::string_view data, std::string* err) override;
+    bool create_new(const std::string& path, std::string_view data, std::string* err) override;
+
+    int fail_write_number = 0;  // 1 = the next write (atomic or new) fails; 0 = never
+    int writes = 0;
+    int fail_read_number = 0;  // 1 = the next read (whole or streamed) fails; 0 = never
+    int reads = 0;
+
+  private:
+    bool fail_this_write(std::string* err);
+    std::unique_ptr<Files> own_;
+    Files* inner_;
+};
+
+// Answers from a table of addresses; an address not in it fails as unreachable.
+class FakeHttps : public Https {
+  public:
+    FetchResult get(const std::string& url) override;
+    std::map<std::string, FetchResult> answers;
+    std::vector<std::string> requested;
+};
+
+// An App on scripted doubles over in-memory files holding the default data files.
 struct Harness {
-    TempDir dir;
     ScriptedConsole console;
     FakeClock clock;
     FixedCalendar calendar;
     SeededRandom random;
-    FaultyFiles files{dir.path()};
-    App app{console, clock, calendar, random, files};
+    MemoryFiles disk;
+    FaultyFiles files{disk};
+    FakeHttps https;
+    App app{Seams{console, clock, calendar, random, files, https}};
 
     Harness();
-    // Writes the default data files, and a profile when given.
+    // Writes the default data files.
     void install_defaults();
-    void write_profile(const std::string& content) { dir.write("data/user_data.txt", content); }
+    void write_profile(const std::string& content) { disk.put("data/user_data.txt", content); }
     // Settings and palette as start-up builds them (reads data/setting.json).
     void load_settings();
 };
@@ -121,9 +180,7 @@ struct Harness {
 // lines echoed, and colours off unless asked for.
 struct ScreenHarness : Harness {
     explicit ScreenHarness(bool colour = false);
-    void set(std::string_view key, SettingValue v) {
-        app.setting.value[Settings::index_of(key)] = std::move(v);
-    }
+    void set(SettingKey key, SettingValue v) { app.setting.set(key, std::move(v)); }
 };
 
 // The standard profile used by most screen tests: "Tester", 0 EXP, Thailand, white on black.

@@ -1,0 +1,134 @@
+#include "numbrook/game/division_plan.hpp"
+
+#include <algorithm>
+#include <optional>
+
+namespace numbrook {
+
+namespace {
+
+// Quotients must stay below 10^16 in magnitude.
+const Whole& max_quotient() {
+    static const Whole q("9999999999999999");
+    return q;
+}
+
+}  // namespace
+
+bool division_fits(const Whole& n1, const Whole& n2, const DivisionRules& rules) {
+    if (sgn(n2) == 0) return false;
+    if (rules.n2_not_below_n1 && n1 > n2) return false;
+    if (rules.n1_not_below_n2 && n1 < n2) return false;
+    if (n1 == 1 || n2 == 1) return false;
+    if (!mpz_divisible_p(n1.get_mpz_t(), n2.get_mpz_t())) return false;
+    Whole q;
+    mpz_divexact(q.get_mpz_t(), n1.get_mpz_t(), n2.get_mpz_t());
+    if (mpz_cmpabs(q.get_mpz_t(), max_quotient().get_mpz_t()) > 0) return false;
+    return !(rules.answer_not_one && q == 1);
+}
+
+DivisionPlan::DivisionPlan(Whole low, Whole high, DivisionRules r)
+    : lo(std::move(low)), hi(std::move(high)), rules(r) {
+    struct Side {
+        Whole min, max;  // magnitudes of the range's numbers of one sign
+    };
+    std::optional<Side> pos, neg;
+    if (hi >= 1) pos = Side{lo > 1 ? lo : Whole(1), hi};
+    if (lo <= -1) neg = Side{hi < -1 ? Whole(-hi) : Whole(1), Whole(-lo)};
+
+    // Quotient 0: the dividend 0 over any divisor but 0 and 1.
+    if (sgn(lo) <= 0 && sgn(hi) >= 0) {
+        if (pos && !rules.n1_not_below_n2)
+            add_piece({1, 0, pos->min > 2 ? pos->min : Whole(2), pos->max, 0, 0, 0});
+        if (neg && !rules.n2_not_below_n1) add_piece({-1, 0, neg->min, neg->max, 0, 0, 0});
+    }
+    for (int sd : {1, -1}) {
+        for (int sq : {1, -1}) {
+            const std::optional<Side>& divisors = sd > 0 ? pos : neg;
+            const std::optional<Side>& dividends = sd * sq > 0 ? pos : neg;
+            if (!divisors || !dividends) continue;
+            // n1 <= n2 means d * (q - 1) <= 0, n1 >= n2 means d * (q - 1) >= 0.
+            const bool q_at_most_1 =
+                (rules.n2_not_below_n1 && sd > 0) || (rules.n1_not_below_n2 && sd < 0);
+            const bool q_at_least_1 =
+                (rules.n2_not_below_n1 && sd < 0) || (rules.n1_not_below_n2 && sd > 0);
+            if (q_at_least_1 && sq < 0) continue;
+            Whole a0 = divisors->min;
+            if (sd > 0 && a0 < 2) a0 = 2;  // the divisor 1
+            Whole b0 = (sq > 0 && rules.answer_not_one) ? 2 : 1;
+            Whole b1 = (q_at_most_1 && sq > 0) ? Whole(1) : max_quotient();
+            if (sd < 0 && sq < 0 && a0 == 1) {
+                // 1 / -1 has the dividend 1: the divisor -1 needs a quotient below -1.
+                add_piece({sd, sq, 1, 1, b0 > 2 ? b0 : Whole(2), b1, dividends->max});
+                a0 = 2;
+            }
+            add_piece({sd, sq, a0, divisors->max, b0, b1, dividends->max});
+        }
+    }
+}
+
+void DivisionPlan::add_piece(Piece pc) {
+    if (pc.sq != 0) {
+        // Trim both ranges to what the dividend bound leaves.
+        Whole cap = pc.p / pc.b0;
+        if (cap < pc.a1) pc.a1 = cap;
+        if (pc.a0 > pc.a1) return;
+        cap = pc.p / pc.a0;
+        if (cap < pc.b1) pc.b1 = cap;
+        if (pc.b0 > pc.b1) return;
+    }
+    if (pc.a0 > pc.a1) return;
+    pieces.push_back(pc);
+    const std::size_t i = pieces.size() - 1;
+    const Piece& p = pieces.back();
+    if (p.sq == 0) {
+        add_run(i, p.a0, p.a1, 1, true);
+        return;
+    }
+    // Divisors up to p / b1 take every quotient b0 .. b1.
+    const Whole split = p.p / p.b1;
+    const Whole full_end = split < p.a1 ? split : p.a1;
+    if (p.a0 <= full_end) add_run(i, p.a0, full_end, Whole(p.b1 - p.b0 + 1), true);
+    Whole s = split + 1 > p.a0 ? Whole(split + 1) : p.a0;
+    while (s <= p.a1) {
+        Whole e = 2 * s - 1;
+        if (e > p.a1) e = p.a1;
+        Whole most = p.p / s;  // below b1, as s > p / b1
+        add_run(i, s, e, Whole(most - p.b0 + 1), false);
+        s = e + 1;
+    }
+}
+
+void DivisionPlan::add_run(std::size_t piece, const Whole& a0, const Whole& a1, const Whole& slots,
+                           bool full) {
+    Run run;
+    run.piece = piece;
+    run.a0 = a0;
+    run.slots = slots;
+    run.full = full;
+    run.start = total;
+    total += (a1 - a0 + 1) * slots;
+    run.end = total;
+    runs.push_back(std::move(run));
+}
+
+std::pair<Whole, Whole> DivisionPlan::draw(Random& random) const {
+    const Whole last = total - 1;
+    Whole offset, a, b;
+    for (;;) {
+        const Whole slot = random.between(0, last);
+        const auto run = std::upper_bound(runs.begin(), runs.end(), slot,
+                                          [](const Whole& x, const Run& r) { return x < r.end; });
+        const Piece& pc = pieces[run->piece];
+        offset = slot - run->start;
+        mpz_tdiv_qr(a.get_mpz_t(), b.get_mpz_t(), offset.get_mpz_t(), run->slots.get_mpz_t());
+        a += run->a0;
+        b += pc.b0;
+        if (!run->full && a * b > pc.p) continue;
+        Whole d = pc.sd * a;
+        Whole n1 = pc.sq * b * d;
+        return {std::move(n1), std::move(d)};
+    }
+}
+
+}  // namespace numbrook

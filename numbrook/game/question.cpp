@@ -1,0 +1,180 @@
+#include "numbrook/game/question.hpp"
+
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "numbrook/game/division_plan.hpp"
+#include "numbrook/game/playability.hpp"
+
+namespace numbrook {
+
+namespace {
+
+std::string join(std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (std::string_view part : parts) size += part.size();
+    std::string out;
+    out.reserve(size);
+    for (std::string_view part : parts) out += part;
+    return out;
+}
+
+// The question as shown: "*" as "x", "/" as "÷", then " = ?? ".
+std::string shown_text(std::string_view sign_form) {
+    std::string shown;
+    shown.reserve(sign_form.size() + 8);
+    for (char c : sign_form) {
+        if (c == '*')
+            shown += 'x';
+        else if (c == '/')
+            shown += "\xc3\xb7";  // ÷
+        else
+            shown += c;
+    }
+    shown += " = ?? ";
+    return shown;
+}
+
+Num apply(Operation op, const Num& x, const Num& y) {
+    switch (op) {
+        case Operation::Add:
+            return num_add(x, y);
+        case Operation::Sub:
+            return num_sub(x, y);
+        case Operation::Mul:
+            return num_mul(x, y);
+        case Operation::Div:
+            break;
+    }
+    return num_div(x, y);
+}
+
+bool is_zero(const Num& v) {
+    if (const Whole* w = std::get_if<Whole>(&v)) return sgn(*w) == 0;
+    return std::get<double>(v) == 0.0;
+}
+
+// The value of a Bracket question, or nothing when one of its divisions has a zero divisor.
+std::optional<Num> bracket_value(int place, Operation op1, Operation op2, const Whole& n1,
+                                 const Whole& n2, const Whole& n3) {
+    if (place == 0) {
+        if (op1 == Operation::Div && sgn(n2) == 0) return std::nullopt;
+        if (op2 == Operation::Div && sgn(n3) == 0) return std::nullopt;
+        return apply(op2, apply(op1, Num(n1), Num(n2)), Num(n3));
+    }
+    if (op2 == Operation::Div && sgn(n3) == 0) return std::nullopt;
+    Num inner = apply(op2, Num(n2), Num(n3));
+    if (op1 == Operation::Div && is_zero(inner)) return std::nullopt;
+    return apply(op1, Num(n1), inner);
+}
+
+}  // namespace
+
+std::string_view sign_of(Operation op) {
+    switch (op) {
+        case Operation::Add:
+            return "+";
+        case Operation::Sub:
+            return "-";
+        case Operation::Mul:
+            return "*";
+        case Operation::Div:
+            break;
+    }
+    return "/";
+}
+
+Whole randomnum(const DrawContext& ctx) {
+    std::optional<RangeBounds> b = range_bounds(ctx.config);
+    if (!b) throw std::logic_error("the number range holds no number to draw");
+    return ctx.random.between(b->lo, b->hi);
+}
+
+Operation randomoper(const DrawContext& ctx) {
+    if (ctx.operation.empty()) throw std::logic_error("no operation is enabled");
+    return ctx.operation[ctx.random.index(ctx.operation.size())];
+}
+
+Gen_qna::Gen_qna(const DrawContext& ctx) : ctx_(ctx) {
+    n1_ = randomnum(ctx_);
+    n2_ = randomnum(ctx_);
+    oper_ = randomoper(ctx_);
+}
+
+const Question& Gen_qna::re_random() {
+    if (bracket_)
+        draw_bracket();
+    else
+        draw_normal();
+    return question_;
+}
+
+void Gen_qna::finish(std::string sign_form, Num answer) {
+    question_str_ = std::move(sign_form);
+    question_.text = shown_text(question_str_);
+    question_.answer_text = num_text(answer);
+    question_.answer = std::move(answer);
+}
+
+void Gen_qna::draw_normal() {
+    n1_ = randomnum(ctx_);
+    n2_ = randomnum(ctx_);
+    oper_ = randomoper(ctx_);
+    switch (oper_) {
+        case Operation::Add:
+            finish(join({whole_text(n1_), " + ", whole_text(n2_)}), Whole(n1_ + n2_));
+            return;
+        case Operation::Sub:
+            finish(join({whole_text(n1_), " - ", whole_text(n2_)}), Whole(n1_ - n2_));
+            return;
+        case Operation::Mul:
+            finish(join({whole_text(n1_), " * ", whole_text(n2_)}), Whole(n1_ * n2_));
+            return;
+        case Operation::Div:
+            settle_division();
+            return;
+    }
+}
+
+void Gen_qna::settle_division() {
+    if (!division_fits(n1_, n2_, ctx_.rules)) {
+        std::optional<RangeBounds> b = range_bounds(ctx_.config);
+        if (!b) throw std::logic_error("the number range holds no number to draw");
+        if (!plan_ || !plan_->fits(b->lo, b->hi, ctx_.rules))
+            plan_ = std::make_shared<const DivisionPlan>(b->lo, b->hi, ctx_.rules);
+        if (plan_->total == 0) throw std::logic_error("no division fits the number range");
+        std::tie(n1_, n2_) = plan_->draw(ctx_.random);
+    }
+    Whole q;
+    mpz_divexact(q.get_mpz_t(), n1_.get_mpz_t(), n2_.get_mpz_t());
+    finish(join({whole_text(n1_), " / ", whole_text(n2_)}), std::move(q));
+}
+
+void Gen_qna::draw_bracket() {
+    std::optional<RangeBounds> b = range_bounds(ctx_.config);
+    if (b && bracket_impossible(ctx_.operation, *b))
+        throw std::logic_error("every bracket question of this range divides by zero");
+    // Questions with a zero divisor are drawn again in full, so the kept one is uniform
+    // among those without.
+    std::optional<Num> value;
+    while (!value) {
+        n1_ = randomnum(ctx_);
+        n2_ = randomnum(ctx_);
+        n3_ = randomnum(ctx_);
+        oper1_ = randomoper(ctx_);
+        oper2_ = randomoper(ctx_);
+        bracket_place_ = static_cast<int>(ctx_.random.index(2));
+        value = bracket_value(bracket_place_, oper1_, oper2_, n1_, n2_, n3_);
+    }
+    const std::string t1 = whole_text(n1_), t2 = whole_text(n2_), t3 = whole_text(n3_);
+    const std::string_view s1 = sign_of(oper1_), s2 = sign_of(oper2_);
+    if (bracket_place_ == 0)
+        finish(join({"(", t1, " ", s1, " ", t2, ") ", s2, " ", t3}), std::move(*value));
+    else
+        finish(join({t1, " ", s1, " (", t2, " ", s2, " ", t3, ")"}), std::move(*value));
+}
+
+}  // namespace numbrook

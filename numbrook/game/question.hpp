@@ -1,0 +1,85 @@
+// Drawing questions, their texts and expected answers, and marking typed answers.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "numbrook/game/division_rules.hpp"
+#include "numbrook/game/game_config.hpp"
+#include "numbrook/seams/random.hpp"
+#include "numbrook/text/numbers.hpp"
+
+namespace numbrook {
+
+// What the generator reads: the range, the enabled operations, the division rules and the
+// source.
+struct DrawContext {
+    const GameConfig& config;
+    const std::vector<Operation>& operation;  // enabled operations in order
+    DivisionRules rules;
+    Random& random;
+};
+
+// A whole number drawn uniformly from ran_num1..ran_num2 (read again at every draw).
+// Throws std::logic_error when the range holds no number (check_playable reports it).
+Whole randomnum(const DrawContext& ctx);
+// One enabled operation, drawn uniformly. Throws std::logic_error when none is enabled.
+Operation randomoper(const DrawContext& ctx);
+// The sign of an operation in question texts: "+", "-", "*", "/".
+std::string_view sign_of(Operation op);
+
+// One question as the player meets it.
+struct Question {
+    std::string text;         // as shown: "*" as "x", "/" as "÷", ending " = ?? "
+    Num answer;               // the expected answer
+    std::string answer_text;  // its text: whole_text, or float_text for a real answer
+};
+
+struct DivisionPlan;
+
+// One question at a time. Requires a configuration that check_playable accepts; otherwise
+// drawing throws std::logic_error instead of looping for ever.
+class Gen_qna {
+  public:
+    // Draws n1, n2 and oper, in this order; makes no question.
+    explicit Gen_qna(const DrawContext& ctx);
+    // The mode of the next re_random: Bracket when true, Normal otherwise.
+    void set_options(bool bracket) { bracket_ = bracket; }
+    // Draws a new question. A Normal division is settled before it is returned: the drawn
+    // pair when it is an allowed exact division, otherwise a pair drawn uniformly from all
+    // allowed ones. Bracket questions with a zero divisor are drawn again.
+    const Question& re_random();
+    // The question drawn last.
+    const Question& question() const { return question_; }
+    // True when the line is exactly the expected answer's text.
+    bool check(std::string_view line) const { return line == question_.answer_text; }
+
+    // The operands and operations in force, and the sign form of the question
+    // ("7 * 5", "(1 / 10) * 3"); empty until the first re_random.
+    const Whole& n1() const { return n1_; }
+    const Whole& n2() const { return n2_; }
+    const Whole& n3() const { return n3_; }
+    Operation oper() const { return oper_; }
+    // Bracket placement of the last Bracket question: 0 "(n1 s1 n2) s2 n3", 1 "n1 s1 (n2 s2 n3)".
+    int bracket_place() const { return bracket_place_; }
+    const std::string& question_str() const { return question_str_; }
+
+  private:
+    void draw_normal();
+    void draw_bracket();
+    void settle_division();
+    void finish(std::string sign_form, Num answer);
+
+    DrawContext ctx_;
+    bool bracket_ = false;
+    Whole n1_, n2_, n3_;
+    Operation oper_ = Operation::Add, oper1_ = Operation::Add, oper2_ = Operation::Add;
+    int bracket_place_ = 0;  // 0 "(n1 s1 n2) s2 n3", 1 "n1 s1 (n2 s2 n3)"
+    std::string question_str_;
+    Question question_;
+    std::shared_ptr<const DivisionPlan> plan_;  // kept while range and rules stay the same
+};
+
+}  // namespace numbrook

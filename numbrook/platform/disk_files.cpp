@@ -1,0 +1,237 @@
+#include "numbrook/platform/disk_files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "numbrook/platform/write_all.hpp"
+
+namespace numbrook {
+
+namespace {
+
+std::string errno_text(int e) {
+    return std::strerror(e);
+}
+
+// What a file that is not a regular file is, for the error line.
+std::string kind_text(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a folder, not a file";
+    if (S_ISFIFO(mode)) return "is a FIFO, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
+    if (S_ISSOCK(mode)) return "is a socket, not a regular file";
+    return "is not a regular file";
+}
+
+class FdCloser {
+  public:
+    explicit FdCloser(int fd) : fd_(fd) {}
+    ~FdCloser() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FdCloser(const FdCloser&) = delete;
+    FdCloser& operator=(const FdCloser&) = delete;
+    int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+  private:
+    int fd_;
+};
+
+// Opens a regular file for reading without ever blocking on a FIFO or a device.
+// Returns the descriptor, or -1 with status and error set.
+int open_regular(const std::string& path, ReadStatus& status, std::string& error, struct stat& st) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+        error = errno_text(errno);
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = S_ISREG(st.st_mode) ? errno_text(errno) : kind_text(st.st_mode);
+        status = ReadStatus::Failed;
+        ::close(fd);
+        return -1;
+    }
+    status = ReadStatus::Ok;
+    return fd;
+}
+
+class FdStream : public InputStream {
+  public:
+    explicit FdStream(int fd) : fd_(fd) {}
+    ~FdStream() override { ::close(fd_); }
+    std::ptrdiff_t read(char* buf, std::size_t size) override {
+        for (;;) {
+            const ssize_t n = ::read(fd_, buf, size);
+            if (n >= 0) return n;
+            if (errno == EINTR) continue;
+            error_ = errno_text(errno);
+            return -1;
+        }
+    }
+    std::string error() const override { return error_; }
+
+  private:
+    int fd_;
+    std::string error_;
+};
+
+// The folder part of a path ("." for a bare name).
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Makes a rename or a new entry in a folder durable.
+void sync_folder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Twelve random hexadecimal digits, so that nobody can plant a link under the name first.
+std::string random_suffix() {
+    static std::random_device rd;
+    static const char hex[] = "0123456789abcdef";
+    std::string s;
+    for (int i = 0; i < 3; ++i) {
+        unsigned v = rd();
+        for (int k = 0; k < 4; ++k, v >>= 4) s += hex[v & 0xFu];
+    }
+    return s;
+}
+
+// Writes, syncs and closes fd; false with err set on the first failure (fd is closed).
+bool finish_write(int fd, std::string_view data, std::string* err) {
+    bool ok = write_all(fd, data) && ::fsync(fd) == 0;
+    int e = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
+    if (!ok && err) *err = errno_text(e);
+    return ok;
+}
+
+}  // namespace
+
+DiskFiles::DiskFiles(std::string root) : root_(std::move(root)) {}
+
+std::string DiskFiles::resolve(const std::string& path) const {
+    if (path.empty() || path.front() == '/') return path;
+    return root_ + "/" + path;
+}
+
+FileRead DiskFiles::read(const std::string& path, std::size_t max_size) {
+    FileRead r;
+    struct stat st {};
+    FdCloser fd(open_regular(resolve(path), r.status, r.error, st));
+    if (fd.get() < 0) return r;
+    auto too_large = [&] {
+        r.status = ReadStatus::Failed;
+        r.error = "is larger than " + std::to_string(max_size) + " bytes";
+        r.data.clear();
+        return r;
+    };
+    if (static_cast<std::uintmax_t>(st.st_size) > max_size) return too_large();
+    r.data.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+        if (n > 0) {
+            if (r.data.size() + static_cast<std::size_t>(n) > max_size) return too_large();
+            r.data.append(buf, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            r.status = ReadStatus::Failed;
+            r.error = errno_text(errno);
+            r.data.clear();
+            return r;
+        }
+    }
+    return r;
+}
+
+FileStream DiskFiles::open_read(const std::string& path) {
+    FileStream s;
+    struct stat st {};
+    const int fd = open_regular(resolve(path), s.status, s.error, st);
+    if (fd >= 0) s.stream = std::make_unique<FdStream>(fd);
+    return s;
+}
+
+bool DiskFiles::is_file(const std::string& path) {
+    struct stat st {};
+    return ::stat(resolve(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DiskFiles::is_dir(const std::string& path) {
+    struct stat st {};
+    return ::stat(resolve(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool DiskFiles::make_dir(const std::string& path, std::string* err) {
+    if (::mkdir(resolve(path).c_str(), 0777) == 0 || (errno == EEXIST && is_dir(path))) return true;
+    if (err) *err = errno_text(errno);
+    return false;
+}
+
+bool DiskFiles::write_atomic(const std::string& path, std::string_view data, std::string* err) {
+    const std::string target = resolve(path);
+    // A replaced file keeps its permissions (a private profile stays private).
+    struct stat old {};
+    const bool keep_mode = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        tmp = target + ".tmp-" + random_suffix();
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        if (err) *err = errno_text(errno);
+        return false;
+    }
+    if (keep_mode) ::fchmod(fd, old.st_mode & 07777);
+    bool ok = finish_write(fd, data, err);
+    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        if (err) *err = errno_text(errno);
+    }
+    if (!ok) ::unlink(tmp.c_str());
+    if (ok) sync_folder(folder_of(target));
+    return ok;
+}
+
+bool DiskFiles::create_new(const std::string& path, std::string_view data, std::string* err) {
+    const std::string target = resolve(path);
+    const int fd =
+        ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (err) *err = errno_text(errno);
+        return false;
+    }
+    // The file is ours from here on: one that failed part-way is removed again.
+    if (!finish_write(fd, data, err)) {
+        ::unlink(target.c_str());
+        return false;
+    }
+    sync_folder(folder_of(target));
+    return true;
+}
+
+}  // namespace numbrook

@@ -1,0 +1,28 @@
+// The real console: standard input and output.
+#pragma once
+
+#include <string>
+
+#include "numbrook/seams/console.hpp"
+
+namespace numbrook {
+
+// Output is flushed before every read; Ctrl-C ends input (the read returns as end of input).
+class StdConsole : public Console {
+  public:
+    StdConsole();
+    ~StdConsole() override;
+    void write(std::string_view text) override;
+    std::optional<std::string> read_line() override;
+    void flush();
+
+  private:
+    std::string out_;
+    std::string in_;  // bytes read past the last line
+    bool eof_ = false;
+};
+
+// True once Ctrl-C has been pressed.
+bool interrupted();
+
+}  // namespace numbrook

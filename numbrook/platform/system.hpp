@@ -1,0 +1,49 @@
+// The real clock, calendar and random source, and the working directory.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "numbrook/platform/std_console.hpp"
+#include "numbrook/seams/calendar.hpp"
+#include "numbrook/seams/clock.hpp"
+#include "numbrook/seams/random.hpp"
+
+namespace numbrook {
+
+// std::chrono::steady_clock in seconds; sleep flushes the console first and ends early on
+// Ctrl-C.
+class SteadyClock : public Clock {
+  public:
+    explicit SteadyClock(StdConsole* console = nullptr) : console_(console) {}
+    double now() override;
+    void sleep(double seconds) override;
+
+  private:
+    StdConsole* console_;
+};
+
+// Local time from the C library, names in English whatever the locale.
+class SystemCalendar : public Calendar {
+  public:
+    LocalTime now() override;
+};
+
+// Seeded from the operating system's entropy at the first draw.
+class SystemRandom : public Random {
+  public:
+    SystemRandom();
+    ~SystemRandom() override;
+    Whole between(const Whole& lo, const Whole& hi) override;
+    std::size_t index(std::size_t n) override;
+
+  private:
+    struct Engines;
+    Engines& engines();
+    std::unique_ptr<Engines> engines_;
+};
+
+// The process's working directory as an absolute path.
+std::string current_path();
+
+}  // namespace numbrook

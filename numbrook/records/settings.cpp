@@ -1,0 +1,238 @@
+#include "numbrook/records/settings.hpp"
+
+#include <filesystem>
+#include <stdexcept>
+#include <type_traits>
+#include <vector>
+
+#include "numbrook/text/json.hpp"
+
+namespace numbrook {
+
+const std::array<std::string_view, setting_count> setting_key = {
+    "CheckNum1IsGreaterNum2",
+    "CheckNum2IsGreaterNum1",
+    "CheckAnsIs1",
+    "MaxComboScore",
+    "PersentTorrance",
+    "PauseFinishDur",
+    "OptionsItemDis",
+    "16Color",
+    "NoColor",
+    "PathData",
+    "ConfirmExit",
+    "DevMode",
+};
+
+const std::array<std::string_view, setting_count> setting_name = {
+    "Check Num1 is Greater than Num2",
+    "Check Num2 is Greater than Num1",
+    "Check Answer is 1",
+    "Max Combo Score",
+    "Persentage Torrance",
+    "Pause After Finish Duration",
+    "Options Item Display",
+    "16 Color Mode",
+    "Disable Color",
+    "Path to data files",
+    "Confirmation Exit",
+    "Developer Mode",
+};
+
+const std::array<std::string_view, setting_count> setting_unit = {
+    "", "", "", "", "%", "s", "", "", "", "", "", "",
+};
+
+namespace {
+
+// Settings files are a few hundred bytes; anything near this is no settings file.
+constexpr std::size_t max_setting_file = 1 << 20;
+
+template <class... F>
+struct Overload : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overload(F...) -> Overload<F...>;
+
+JsonValue to_json(const SettingValue& v) {
+    JsonValue j;
+    std::visit(Overload{
+                   [&](bool b) {
+                       j.kind = JsonValue::Kind::Bool;
+                       j.boolean = b;
+                   },
+                   [&](const Whole& w) {
+                       j.kind = JsonValue::Kind::Whole;
+                       j.whole = w;
+                   },
+                   [&](double d) {
+                       j.kind = JsonValue::Kind::Real;
+                       j.real = d;
+                   },
+                   [&](const std::string& s) {
+                       j.kind = JsonValue::Kind::String;
+                       j.string = s;
+                   },
+               },
+               v);
+    return j;
+}
+
+// The setting value of a JSON member; nullopt for null, arrays and objects.
+std::optional<SettingValue> from_json(const JsonValue& j) {
+    switch (j.kind) {
+        case JsonValue::Kind::Bool:
+            return SettingValue{j.boolean};
+        case JsonValue::Kind::Whole:
+            return SettingValue{j.whole};
+        case JsonValue::Kind::Real:
+            return SettingValue{j.real};
+        case JsonValue::Kind::String:
+            return SettingValue{j.string};
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+bool on_when_truthy(const SettingValue& v) {
+    return std::visit(Overload{
+                          [](bool b) { return b; },
+                          [](const Whole& w) { return w != 0; },
+                          [](double d) { return d != 0.0; },  // NaN counts as on
+                          [](const std::string& s) { return !s.empty(); },
+                      },
+                      v);
+}
+
+bool on_when_true(const SettingValue& v) {
+    return std::visit(Overload{
+                          [](bool b) { return b; },
+                          [](const Whole& w) { return w == 1; },
+                          [](double d) { return d == 1.0; },
+                          [](const std::string&) { return false; },
+                      },
+                      v);
+}
+
+std::optional<Whole> taken_as_whole(const SettingValue& v) {
+    return std::visit(Overload{
+                          [](bool b) -> std::optional<Whole> { return Whole(b ? 1 : 0); },
+                          [](const Whole& w) -> std::optional<Whole> { return w; },
+                          [](double d) { return whole_from_real(d); },
+                          [](const std::string& s) { return parse_whole(s); },
+                      },
+                      v);
+}
+
+std::optional<double> taken_as_real(const SettingValue& v) {
+    return std::visit(Overload{
+                          [](bool b) -> std::optional<double> { return b ? 1.0 : 0.0; },
+                          [](const Whole& w) -> std::optional<double> { return to_double(w); },
+                          [](double d) -> std::optional<double> { return d; },
+                          [](const std::string& s) { return parse_real(s); },
+                      },
+                      v);
+}
+
+std::optional<SettingKey> setting_key_of(std::string_view name) {
+    for (std::size_t i = 0; i < setting_count; ++i)
+        if (setting_key[i] == name) return static_cast<SettingKey>(i);
+    return std::nullopt;
+}
+
+Whole Settings::whole(SettingKey k) const {
+    const std::size_t i = position(k);
+    if (auto w = taken_as_whole(value[i])) return *w;
+    if (auto w = taken_as_whole(setting_default[i])) return *w;
+    return Whole(0);
+}
+
+double Settings::real(SettingKey k) const {
+    const std::size_t i = position(k);
+    if (auto r = taken_as_real(value[i])) return *r;
+    if (auto r = taken_as_real(setting_default[i])) return *r;
+    return 0.0;
+}
+
+Settings default_settings(const std::string& current_path) {
+    Settings s;
+    s.setting_default = {
+        SettingValue{true},
+        SettingValue{false},
+        SettingValue{true},
+        SettingValue{Whole(5)},
+        SettingValue{Whole(25)},
+        SettingValue{1.5},
+        SettingValue{Whole(6)},
+        SettingValue{false},
+        SettingValue{false},
+        SettingValue{current_path + static_cast<char>(std::filesystem::path::preferred_separator) +
+                     "data"},
+        SettingValue{true},
+        SettingValue{false},
+    };
+    s.value = s.setting_default;
+    return s;
+}
+
+Settings load_setting(Files& files, std::string* notice) {
+    Settings s = default_settings(files.root());
+    const std::string file = setting_path;
+    const std::string fallback = "; using the default settings";
+    auto say = [&](std::string text) {
+        if (notice) *notice = std::move(text);
+        return s;
+    };
+    if (notice) notice->clear();
+    FileRead text = files.read(file, max_setting_file);
+    if (text.status == ReadStatus::Failed)
+        return say("[Error] Could not read " + file + " (" + text.error + ")" + fallback);
+    if (text.status == ReadStatus::Missing) {
+        std::string err;
+        files.make_dir("data", &err);
+        if (save_setting(s, files, &err))
+            return say("Settings file " + file + " was missing; created it with the defaults.");
+        return say("[Error] Could not create " + file + " (" + err + ")" + fallback);
+    }
+    std::string err;
+    std::optional<JsonValue> doc = parse_json(text.data, &err);
+    if (!doc) return say("[Error] " + file + " is not valid JSON (" + err + ")" + fallback);
+    if (doc->kind != JsonValue::Kind::Object)
+        return say("[Error] " + file + " does not hold a JSON object" + fallback);
+    for (std::size_t i = 0; i < setting_count; ++i) {
+        if (i == position(SettingKey::PathData)) continue;  // recomputed from the folder
+        if (const JsonValue* member = doc->find(setting_key[i]))
+            if (auto v = from_json(*member)) s.value[i] = std::move(*v);
+    }
+    return s;
+}
+
+std::string setting_json(const Settings& s) {
+    JsonValue doc;
+    doc.kind = JsonValue::Kind::Object;
+    for (std::size_t i = 0; i < setting_count; ++i)
+        doc.object.emplace_back(std::string(setting_key[i]), to_json(s.value[i]));
+    return write_json(doc);
+}
+
+bool save_setting(const Settings& s, Files& files, std::string* err) {
+    return files.write_atomic(setting_path, setting_json(s), err);
+}
+
+void reset_setting(Settings& s) {
+    s.value = s.setting_default;
+}
+
+DivisionRules division_rules(const Settings& s) {
+    return {s.truthy(SettingKey::CheckNum1IsGreaterNum2),
+            s.truthy(SettingKey::CheckNum2IsGreaterNum1), s.truthy(SettingKey::CheckAnsIs1)};
+}
+
+ScoringRules scoring_rules(const Settings& s) {
+    return scoring_rules(s.whole(SettingKey::PersentTorrance), s.whole(SettingKey::MaxComboScore));
+}
+
+}  // namespace numbrook

@@ -1,0 +1,86 @@
+#include "numbrook/screens/country_selector.hpp"
+
+#include "numbrook/records/country_list.hpp"
+#include "numbrook/ui/paged_list.hpp"
+
+namespace numbrook {
+
+namespace {
+
+constexpr std::size_t page_size = 10;
+
+}  // namespace
+
+std::optional<std::string> country_selector(CountryForm form, Screen& screen, Files& files) {
+    const bool account = form == CountryForm::Account;
+    const std::string path = country_list_path;
+    const std::string shown = country_list_path;
+    PagedList paged(PagedList::PrevRule::AtOne);
+    for (;;) {
+        std::string err;
+        std::optional<std::uint64_t> n = count_countries(files, path, &err);
+        CountryRows rows;
+        if (n) {
+            paged.layout(Whole(static_cast<unsigned long>(*n)), Whole(page_size));
+            if (paged.page() >= 1) {
+                std::optional<CountryRows> r =
+                    read_country_rows(files, path, paged.start().get_ui(), page_size, &err);
+                if (r)
+                    rows = std::move(*r);
+                else
+                    n.reset();
+            }
+        }
+        if (!n) paged.layout(Whole(0), Whole(page_size));
+
+        if (!account && (!n || *n == 0)) {
+            // Nothing to choose and no way out: the player goes on without a country.
+            if (n)
+                screen.line("[Error] " + shown +
+                            " lists no country; your country is set to Unknown");
+            else
+                screen.line("[Error] " + shown + " " + err + "; your country is set to Unknown");
+            return std::string("Unknown");
+        }
+        if (!n) screen.line("[Error] " + shown + " " + err + "; the list is shown empty");
+
+        if (account)
+            screen.open_with_exit("Select your country");
+        else
+            screen.open("Select your country");
+        const Whole slots = paged.slot_count();
+        for (std::size_t k = 0; slots > k; ++k) {
+            if (k < rows.names.size()) {
+                std::string row = "(";
+                row += static_cast<char>('0' + k);  // k < 10
+                row += ") ";
+                row += rows.codes[k];
+                row += ' ';
+                row += rows.names[k];
+                screen.line(row);
+            } else {
+                screen.line();
+            }
+        }
+        screen.line();
+        screen.line(paged.footer(whole_text(Whole(static_cast<unsigned long>(n.value_or(0))))));
+        screen.line(RULE);
+        const std::string line = screen.command();
+
+        if (account && (line == "x" || line == "/")) return std::nullopt;
+        if (paged.command(line, screen) != PagedList::Result::NotPaging) continue;
+        if (!line.empty() && line[0] >= '0' && line[0] <= '9') {
+            std::optional<Whole> row = parse_whole(line);
+            if (row && *row >= 0 && *row < rows.names.size()) {
+                const std::string& name = rows.names[row->get_ui()];
+                if (screen.confirm("Are you sure you want this country? ( " + name +
+                                   " ) ( Yes 1 | No 0 ) : "))
+                    return name;
+                continue;
+            }
+        }
+        screen.line("[Error] Invaild Input");
+    }
+}
+
+}  // namespace numbrook

@@ -1,0 +1,12 @@
+// Next Game's experience award: the steps of the gain, the level before and after, and the
+// profile written.
+#pragma once
+
+#include "numbrook/screens/app.hpp"
+
+namespace numbrook {
+
+// Awards EXP for the game in app.record and writes the profile.
+void award_exp(App& app);
+
+}  // namespace numbrook

@@ -1,0 +1,71 @@
+#include "numbrook/screens/first_run_wizard.hpp"
+
+#include <utility>
+
+#include "numbrook/game/version.hpp"
+#include "numbrook/screens/country_selector.hpp"
+
+namespace numbrook {
+
+namespace {
+
+// The whole first-run wizard; returns the name and the country chosen.
+std::pair<std::string, std::string> first_run_wizard(Screen& screen, Files& files) {
+    std::string name;
+    do {
+        screen.open(std::string("Hello There! | Numbrook V.") + VERSION);
+        screen.line("This is your first time open this game.");
+        screen.line("First, What is your name?");
+        screen.line(RULE);
+        name = screen.command();
+    } while (
+        !screen.confirm("Are you sure you want this name? ( " + name + " ) ( Yes 1 | No 0 ) : "));
+    screen.line();
+    screen.line("Okay, You choose " + name);
+    screen.pause_continue();
+    const std::string country =
+        country_selector(CountryForm::FirstRun, screen, files).value_or("Unknown");
+    screen.line();
+    screen.line("Okay, You choose " + country);
+    screen.pause_continue();
+    return {name, country};
+}
+
+std::string kept_for_this_run(const std::string& what, const std::string& err) {
+    return "[Error] Could not " + what + " " + profile_path + " (" + err +
+           "); the profile is kept for this run only";
+}
+
+}  // namespace
+
+Player load_profile(Screen& screen, Files& files) {
+    if (!files.is_file(profile_path)) {
+        // A failure here shows when the wizard's profile is written.
+        std::string err;
+        files.create_new(profile_path, "E", &err);
+    }
+    const FileRead content = files.read(profile_path, max_profile_file);
+    if (content.status == ReadStatus::Failed) screen.line(kept_for_this_run("read", content.error));
+    if (content.ok()) {
+        ProfileRead profile = parse_profile(content.data);
+        if (profile.state == ProfileState::Ok) return std::move(*profile.player);
+        if (profile.state == ProfileState::Damaged)
+            screen.line("Seem Like Your Data File is Corupted");
+    }
+
+    // A new, damaged, uncreatable or unreadable profile: the wizard makes a new one.
+    auto [name, country] = first_run_wizard(screen, files);
+    screen.line();
+    screen.line("Now, We will perpare before you play game.");
+    if (content.status != ReadStatus::Failed) {  // an unreadable file is never overwritten
+        std::string err;
+        if (files.write_atomic(profile_path, new_profile_text(name, country), &err))
+            screen.line("Write Data Done!, Now You can play game, Enjoy!");
+        else
+            screen.line(kept_for_this_run("write", err));
+    }
+    screen.pause_continue();
+    return Player(name, 0, country, std::string(default_fg), std::string(default_bg));
+}
+
+}  // namespace numbrook

@@ -1,0 +1,18 @@
+// The console seam: line input and text output.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace numbrook {
+
+class Console {
+  public:
+    virtual ~Console() = default;
+    virtual void write(std::string_view text) = 0;
+    // One line without its line break; nullopt at end of input or on Ctrl-C.
+    virtual std::optional<std::string> read_line() = 0;
+};
+
+}  // namespace numbrook

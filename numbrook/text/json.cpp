@@ -1,0 +1,350 @@
+#include "numbrook/text/json.hpp"
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <limits>
+
+#include "numbrook/text/utf8.hpp"
+
+namespace numbrook {
+
+const JsonValue* JsonValue::find(std::string_view key) const {
+    for (const auto& [k, v] : object)
+        if (k == key) return &v;
+    return nullptr;
+}
+
+namespace {
+
+// Deeper documents are refused, so that freeing or writing a value never exhausts the stack.
+constexpr std::size_t max_depth = 512;
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// True when t is exactly a JSON number: -?(0|[1-9]\d*)(\.\d+)?([eE][+-]?\d+)?
+bool is_json_number(std::string_view t) {
+    std::size_t i = 0, n = t.size();
+    if (i < n && t[i] == '-') ++i;
+    if (i >= n || !is_digit(t[i])) return false;
+    if (t[i] == '0') {
+        ++i;
+    } else {
+        while (i < n && is_digit(t[i])) ++i;
+    }
+    if (i < n && t[i] == '.') {
+        ++i;
+        if (i >= n || !is_digit(t[i])) return false;
+        while (i < n && is_digit(t[i])) ++i;
+    }
+    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+        if (i >= n || !is_digit(t[i])) return false;
+        while (i < n && is_digit(t[i])) ++i;
+    }
+    return i == n;
+}
+
+// RapidJSON refuses numbers beyond the double range even when it hands them over as
+// text. So every well-formed number outside strings is taken out beforehand and replaced
+// by "0" padded with blanks (same offsets, same acceptance); the handler reads the
+// original texts back in document order.
+std::string take_out_numbers(std::string_view text, std::deque<std::string>& numbers) {
+    std::string out(text);
+    bool in_string = false;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        char c = out[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+            continue;
+        }
+        if (c == '"') {
+            in_string = true;
+        } else if (c == '-' || is_digit(c)) {
+            std::size_t j = i;
+            while (j < out.size() && (is_digit(out[j]) || out[j] == '-' || out[j] == '+' ||
+                                      out[j] == '.' || out[j] == 'e' || out[j] == 'E'))
+                ++j;
+            std::string_view token(text.data() + i, j - i);
+            if (is_json_number(token)) {
+                numbers.emplace_back(token);
+                out[i] = '0';
+                for (std::size_t k = i + 1; k < j; ++k) out[k] = ' ';
+            }
+            i = j - 1;
+        }
+    }
+    return out;
+}
+
+// Builds JsonValues from RapidJSON's events, keeping member order.
+class Builder {
+  public:
+    using Ch = char;
+
+    explicit Builder(std::deque<std::string>& numbers) : numbers_(numbers) {}
+
+    bool Null() { return put(JsonValue{}); }
+    bool Bool(bool b) {
+        JsonValue v;
+        v.kind = JsonValue::Kind::Bool;
+        v.boolean = b;
+        return put(std::move(v));
+    }
+    // Never called with kParseNumbersAsStringsFlag.
+    bool Int(int) { return false; }
+    bool Uint(unsigned) { return false; }
+    bool Int64(int64_t) { return false; }
+    bool Uint64(uint64_t) { return false; }
+    bool Double(double) { return false; }
+
+    bool RawNumber(const char* str, rapidjson::SizeType length, bool) {
+        std::string raw(str, length);
+        bool numeric = !raw.empty() &&
+                       (is_digit(raw[0]) || (raw[0] == '-' && raw.size() > 1 && is_digit(raw[1])));
+        JsonValue v;
+        if (numeric) {
+            if (!numbers_.empty()) {
+                raw = std::move(numbers_.front());
+                numbers_.pop_front();
+            }
+            if (raw.find_first_of(".eE") == std::string::npos) {
+                v.kind = JsonValue::Kind::Whole;
+                if (v.whole.set_str(raw, 10) != 0) return fail("Invalid number " + raw);
+            } else {
+                auto r = parse_real(raw);
+                if (!r) return fail("Invalid number " + raw);
+                v.kind = JsonValue::Kind::Real;
+                v.real = *r;
+            }
+        } else {
+            // NaN, Inf or Infinity, with an optional minus sign.
+            v.kind = JsonValue::Kind::Real;
+            bool minus = raw[0] == '-';
+            if (raw.find('N') != std::string::npos)
+                v.real = std::numeric_limits<double>::quiet_NaN();
+            else
+                v.real = minus ? -std::numeric_limits<double>::infinity()
+                               : std::numeric_limits<double>::infinity();
+        }
+        return put(std::move(v));
+    }
+
+    bool String(const char* str, rapidjson::SizeType length, bool) {
+        JsonValue v;
+        v.kind = JsonValue::Kind::String;
+        v.string.assign(str, length);
+        // Raw bytes are validated by the reader; a lone \udc00..\udfff escape is not.
+        if (!valid_utf8(v.string)) return fail("The surrogate pair in string is invalid");
+        return put(std::move(v));
+    }
+
+    bool Key(const char* str, rapidjson::SizeType length, bool) {
+        std::string key(str, length);
+        if (!valid_utf8(key)) return fail("The surrogate pair in string is invalid");
+        keys_.push_back(std::move(key));
+        return true;
+    }
+
+    bool StartObject() { return open(JsonValue::Kind::Object); }
+    bool StartArray() { return open(JsonValue::Kind::Array); }
+    bool EndObject(rapidjson::SizeType) { return close(); }
+    bool EndArray(rapidjson::SizeType) { return close(); }
+
+    JsonValue root;
+    std::string error;  // set when the builder stopped the reader
+
+  private:
+    bool fail(std::string why) {
+        error = std::move(why);
+        return false;
+    }
+
+    bool open(JsonValue::Kind kind) {
+        if (stack_.size() >= max_depth)
+            return fail("Nested deeper than " + std::to_string(max_depth) + " levels");
+        JsonValue v;
+        v.kind = kind;
+        stack_.push_back(std::move(v));
+        return true;
+    }
+
+    bool close() {
+        JsonValue v = std::move(stack_.back());
+        stack_.pop_back();
+        return put(std::move(v));
+    }
+
+    bool put(JsonValue v) {
+        if (stack_.empty()) {
+            root = std::move(v);
+        } else if (stack_.back().kind == JsonValue::Kind::Array) {
+            stack_.back().array.push_back(std::move(v));
+        } else {
+            stack_.back().object.emplace_back(std::move(keys_.back()), std::move(v));
+            keys_.pop_back();
+        }
+        return true;
+    }
+
+    std::deque<std::string>& numbers_;
+    std::vector<JsonValue> stack_;
+    std::vector<std::string> keys_;  // one pending key per open object
+};
+
+void append_hex4(std::string& out, unsigned unit) {
+    static const char hex[] = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += hex[(unit >> shift) & 0xFu];
+}
+
+void write_value(std::string& out, const JsonValue& v) {
+    switch (v.kind) {
+        case JsonValue::Kind::Null:
+            out += "null";
+            break;
+        case JsonValue::Kind::Bool:
+            out += v.boolean ? "true" : "false";
+            break;
+        case JsonValue::Kind::Whole:
+            out += whole_text(v.whole);
+            break;
+        case JsonValue::Kind::Real:
+            if (std::isnan(v.real))
+                out += "NaN";
+            else if (std::isinf(v.real))
+                out += v.real > 0 ? "Infinity" : "-Infinity";
+            else
+                out += float_text(v.real);
+            break;
+        case JsonValue::Kind::String:
+            out += json_quote(v.string);
+            break;
+        case JsonValue::Kind::Array:
+            out += '[';
+            for (std::size_t i = 0; i < v.array.size(); ++i) {
+                if (i) out += ", ";
+                write_value(out, v.array[i]);
+            }
+            out += ']';
+            break;
+        case JsonValue::Kind::Object:
+            out += '{';
+            for (std::size_t i = 0; i < v.object.size(); ++i) {
+                if (i) out += ", ";
+                out += json_quote(v.object[i].first);
+                out += ": ";
+                write_value(out, v.object[i].second);
+            }
+            out += '}';
+            break;
+    }
+}
+
+}  // namespace
+
+std::optional<JsonValue> parse_json(std::string_view text, std::string* err) {
+    auto failed = [&](const std::string& why, std::size_t offset) -> std::optional<JsonValue> {
+        if (err) *err = why + " at offset " + std::to_string(offset);
+        return std::nullopt;
+    };
+    // A byte order mark, as some editors write, is skipped; offsets still count it.
+    std::size_t skipped = 0;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+        skipped = 3;
+    }
+    // The reader takes a NUL byte for the end of the text; JSON never allows one raw.
+    if (auto nul = text.find('\0'); nul != std::string_view::npos)
+        return failed("Unexpected NUL byte", nul + skipped);
+
+    std::deque<std::string> numbers;
+    std::string prepared = take_out_numbers(text, numbers);
+    Builder builder(numbers);
+    rapidjson::Reader reader;
+    rapidjson::StringStream stream(prepared.c_str());
+    constexpr unsigned flags =
+        rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag |
+        rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag;
+    rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
+    if (result.IsError()) {
+        std::string why = builder.error;
+        if (why.empty()) {
+            why = rapidjson::GetParseError_En(result.Code());
+            if (!why.empty() && why.back() == '.') why.pop_back();
+        }
+        return failed(why, result.Offset() + skipped);
+    }
+    return std::move(builder.root);
+}
+
+std::string write_json(const JsonValue& v) {
+    std::string out;
+    write_value(out, v);
+    return out;
+}
+
+// Bytes that are not well-formed UTF-8 are written as U+FFFD, one per maximal ill-formed
+// part (the Unicode recommendation), so the file always holds valid JSON text.
+std::string json_quote(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t cp;
+        std::size_t bad = 0;
+        std::size_t n = utf8_decode(text, i, cp, bad);
+        if (n == 0) {
+            cp = 0xFFFD;
+            n = bad;
+        }
+        i += n;
+        switch (cp) {
+            case '"':
+                out += "\\\"";
+                continue;
+            case '\\':
+                out += "\\\\";
+                continue;
+            case '\n':
+                out += "\\n";
+                continue;
+            case '\r':
+                out += "\\r";
+                continue;
+            case '\t':
+                out += "\\t";
+                continue;
+            case '\b':
+                out += "\\b";
+                continue;
+            case '\f':
+                out += "\\f";
+                continue;
+            default:
+                break;
+        }
+        if (cp >= 0x20 && cp <= 0x7E) {
+            out += static_cast<char>(cp);
+        } else if (cp <= 0xFFFF) {
+            append_hex4(out, static_cast<unsigned>(cp));
+        } else {
+            unsigned u = static_cast<unsigned>(cp) - 0x10000u;
+            append_hex4(out, 0xD800u + (u >> 10));
+            append_hex4(out, 0xDC00u + (u & 0x3FFu));
+        }
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace numbrook

@@ -1,0 +1,44 @@
+// JSON values that keep member order, exact whole numbers and whole-versus-real,
+// read with RapidJSON's SAX reader and written as the game's one-line text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "numbrook/text/numbers.hpp"
+
+namespace numbrook {
+
+struct JsonValue {
+    // GCC's -Wshadow flags the scoped enumerator Whole against the type Whole, though
+    // the enumerator is only ever named as Kind::Whole.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+    enum class Kind { Null, Bool, Whole, Real, String, Array, Object };
+#pragma GCC diagnostic pop
+    Kind kind = Kind::Null;
+    bool boolean = false;
+    Whole whole;
+    double real = 0.0;
+    std::string string;
+    std::vector<JsonValue> array;
+    std::vector<std::pair<std::string, JsonValue>> object;
+
+    // The member of that key, or nullptr (first match in file order).
+    const JsonValue* find(std::string_view key) const;
+};
+
+// Parses one JSON document (NaN, Infinity and -Infinity accepted).
+// nullopt with err set when the text is not JSON.
+std::optional<JsonValue> parse_json(std::string_view text, std::string* err);
+
+// One-line text: ", " between members, ": " after keys, \u escapes in lower case
+// outside printable ASCII, reals by float_text, NaN/Infinity/-Infinity.
+std::string write_json(const JsonValue& v);
+// A JSON string literal of a UTF-8 text, quotes included.
+std::string json_quote(std::string_view text);
+
+}  // namespace numbrook

@@ -1,0 +1,30 @@
+// The palette and the colour wrapping of texts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "numbrook/game/levels.hpp"
+#include "numbrook/records/settings.hpp"
+
+namespace numbrook {
+
+// Thirteen named ColorSpec texts ("256 {N}" or "rgb {R};{G};{B}").
+struct Palette {
+    std::string col_red, col_orange, col_yellow, col_lime, col_green, col_skyblue, col_midblue,
+        col_blue, col_purple, col_pink, col_grey, col_white, col_black;
+};
+// Normal palette, or the 16-colour one when 16Color is on when equal to true.
+Palette change_col(const Settings& s);
+
+// Text wrapped in colour sequences for ColorSpec texts fg and bg ("" = none), unless NoColor.
+std::string col(const Settings& s, std::string_view text, std::string_view fg = {},
+                std::string_view bg = {});
+// "(x,-)" in white on red.
+std::string exit_symbol(const Settings& s, const Palette& p);
+// The mark an operation flag shows: "/" in col_lime when the flag is "1", else "x" in col_red.
+std::string operation_mark(const std::string& flag, const Settings& s, const Palette& p);
+// The palette colour of a level band.
+const std::string& band_colour(LevelBand band, const Palette& p);
+
+}  // namespace numbrook

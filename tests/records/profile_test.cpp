@@ -1,0 +1,113 @@
+// The profile file: its reading, the colour lines and write_data.
+#include "numbrook/records/profile.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "numbrook/screens/first_run_wizard.hpp"
+#include "support/doubles.hpp"
+#include "support/transcript.hpp"
+
+namespace numbrook {
+namespace {
+
+using testing::FaultyFiles;
+using testing::lines;
+using testing::ScriptedConsole;
+using testing::TempDir;
+
+Settings settings_with(bool no_color) {
+    Settings s = default_settings("/tmp");
+    s.set(SettingKey::NoColor, no_color);
+    return s;
+}
+
+TEST(ColourTriplet, StrictForm) {
+    for (std::string ok : {"255;255;255", "0;0;0", "1;22;133", "007;0;00"})
+        EXPECT_TRUE(is_colour_triplet(ok)) << ok;
+    for (std::string bad :
+         {"", "256;0;0", "1;2", "1;2;3;4", "1;2;3;", ";1;2;3", " 1;2;3", "1;2;3 ", "a;b;c",
+          "1;-2;3", "1;+2;3", "1000;0;0", "0255;0;0", "1;;2", "1,2,3", "\xd9\xa3;0;0"})
+        EXPECT_FALSE(is_colour_triplet(bad)) << bad;
+}
+
+constexpr const char* two_countries =
+    R"([{"name": "Thailand", "code": "TH"}, {"name": "Japan", "code": "JP"}])";
+
+struct ProfileFixture : ::testing::Test {
+    TempDir dir;
+    FaultyFiles files{dir.path()};
+    ScriptedConsole console;
+    Settings setting = settings_with(false);
+    Palette pal = change_col(setting);
+
+    ProfileFixture() {
+        console.echo = true;
+        dir.write("data/country.json", two_countries);
+    }
+    Player load() {
+        Screen screen{console, setting, pal};
+        return load_profile(screen, files);
+    }
+};
+
+// ---------------------------------------------------------------- write_data
+
+struct WriteCase {
+    std::string before, after;
+};
+
+TEST_F(ProfileFixture, WriteDataReplacesFiveLinesAndKeepsTheRestByteForByte) {
+    const std::string five = "Neo\n77\nPeru\n1;2;3\n4;5;6\n";
+    const std::vector<WriteCase> cases = {
+        {"A\n1\nC\nD\nE\nsix\nseven\n", five + "six\nseven\n"},
+        {"A\n1\nC\nD\nE\nsix\nseven", five + "six\nseven"},  // no break after the last line
+        {"A\r\n1\r\nC\r\nD\r\nE\r\nsix\r\nseven\rlast\n\n",
+         five + "six\r\nseven\rlast\n\n"},  // each kept line keeps its own break
+        {"A\n1\nC\nD\nE", five},
+        {"A\n1\nC\nD\nE\n", five},
+        {"A\n1\n", five},  // fewer than five lines
+        {"", five},
+    };
+    Player p("Neo", 77, "Peru", "1;2;3", "4;5;6");
+    for (const auto& c : cases) {
+        SCOPED_TRACE("\"" + c.before + "\"");
+        dir.write("data/user_data.txt", c.before);
+        std::string err;
+        ASSERT_TRUE(write_data(p, files, &err)) << err;
+        EXPECT_EQ(dir.read("data/user_data.txt"), c.after);
+        ASSERT_TRUE(write_data(p, files, &err)) << err;  // again: nothing drifts
+        EXPECT_EQ(dir.read("data/user_data.txt"), c.after);
+    }
+}
+
+TEST_F(ProfileFixture, WriteDataOnAMissingFileWritesFiveLines) {
+    std::string err;
+    ASSERT_TRUE(write_data(Player("Neo", 0, "Peru", "1;2;3", "4;5;6"), files, &err)) << err;
+    EXPECT_EQ(dir.read("data/user_data.txt"), "Neo\n0\nPeru\n1;2;3\n4;5;6\n");
+}
+
+TEST_F(ProfileFixture, FailedWriteDataLeavesTheOldFileWhole) {
+    dir.write("data/user_data.txt", "A\n1\nC\nD\nE\nsix\n");
+    files.fail_write_number = 1;
+    std::string err;
+    EXPECT_FALSE(write_data(Player("Neo", 0, "Peru", "1;2;3", "4;5;6"), files, &err));
+    EXPECT_EQ(err, "Input/output error");
+    EXPECT_EQ(dir.read("data/user_data.txt"), "A\n1\nC\nD\nE\nsix\n");
+}
+
+TEST_F(ProfileFixture, LoadGainWriteKeepsExtraLines) {
+    dir.write("data/user_data.txt", "Bob\n10\nJapan\n1;2;3\n4;5;6\nnote 1\r\nnote 2");
+    Player p = load();
+    p.gain_exp(Whole("99999999999999999999"));
+    std::string err;
+    ASSERT_TRUE(write_data(p, files, &err)) << err;
+    EXPECT_EQ(dir.read("data/user_data.txt"),
+              "Bob\n100000000000000000009\nJapan\n1;2;3\n4;5;6\nnote 1\r\nnote 2");
+    EXPECT_EQ(load().exp, Whole("100000000000000000009"));
+}
+
+}  // namespace
+}  // namespace numbrook

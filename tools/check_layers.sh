@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Fails when a source file includes a folder above its own layer. The layers, bottom up:
+#   text      exact texts: numbers, JSON, UTF-8, dates
+#   seams     the interfaces of the outside world (console, clock, calendar, random, files, HTTPS)
+#   game      the rules, with no input or output
+#   records   every file the program reads or writes
+#   ui        what screens share: the screen helper, paged lists, palette, player view
+#   screens   one file per screen, the program state and the main loop
+#   platform  the real implementations of the seams, known to main.cpp alone
+# nb_lib (the colour editor) stands apart: it includes nothing of numbrook/, and only
+# screens/ and main.cpp may include it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+declare -A allowed=(
+    [text]="text"
+    [seams]="seams text"
+    [game]="game seams text"
+    [records]="records game seams text"
+    [ui]="ui records game seams text"
+    [screens]="screens ui records game seams text nb_lib"
+    [platform]="platform seams text"
+)
+
+status=0
+while IFS= read -r file; do
+    if [[ $file == nb_lib/* ]]; then
+        layer=nb_lib
+        ok="nb_lib"
+    elif [[ $file == numbrook/main.cpp ]]; then
+        continue
+    else
+        layer=${file#numbrook/}
+        layer=${layer%%/*}
+        if [[ -z ${allowed[$layer]+x} ]]; then
+            echo "$file: not in a known layer folder"
+            status=1
+            continue
+        fi
+        ok=${allowed[$layer]}
+    fi
+    while IFS= read -r inc; do
+        case $inc in
+            numbrook/*) target=${inc#numbrook/}; target=${target%%/*} ;;
+            nb_lib/*) target=nb_lib ;;
+            *) continue ;;
+        esac
+        if [[ " $ok " != *" $target "* ]]; then
+            echo "$file: $layer must not include $inc"
+            status=1
+        fi
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+done < <(find numbrook nb_lib -name '*.cpp' -o -name '*.hpp' 2>/dev/null | sort)
+
+if [[ $status -eq 0 ]]; then echo "Layers: every include points down."; fi
+exit $status
