@@ -214,7 +214,7 @@ std::string setting_json(const Settings& s) {
     JsonValue doc;
     doc.kind = JsonValue::Kind::Object;
     for (std::size_t i = 0; i < setting_count; ++i)
-        doc.object.emplace_back(std::string(setting_key[i]), to_json(s.value[i]));
+        doc.add(std::string(setting_key[i]), to_json(s.value[i]));
     return write_json(doc);
 }
 

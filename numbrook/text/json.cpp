@@ -18,6 +18,10 @@ const JsonValue* JsonValue::find(std::string_view key) const {
     return nullptr;
 }
 
+void JsonValue::add(std::string key, JsonValue value) {
+    object.push_back(JsonMember{std::move(key), std::move(value)});
+}
+
 namespace {
 
 // Deeper documents are refused, so that freeing or writing a value never exhausts the stack.
@@ -190,7 +194,7 @@ class Builder {
         } else if (stack_.back().kind == JsonValue::Kind::Array) {
             stack_.back().array.push_back(std::move(v));
         } else {
-            stack_.back().object.emplace_back(std::move(keys_.back()), std::move(v));
+            stack_.back().add(std::move(keys_.back()), std::move(v));
             keys_.pop_back();
         }
         return true;

@@ -12,6 +12,8 @@
 
 namespace numbrook {
 
+struct JsonMember;
+
 struct JsonValue {
     // GCC's -Wshadow flags the scoped enumerator Whole against the type Whole, though
     // the enumerator is only ever named as Kind::Whole.
@@ -25,10 +27,19 @@ struct JsonValue {
     double real = 0.0;
     std::string string;
     std::vector<JsonValue> array;
-    std::vector<std::pair<std::string, JsonValue>> object;
+    std::vector<JsonMember> object;  // members in file order
 
     // The member of that key, or nullptr (first match in file order).
     const JsonValue* find(std::string_view key) const;
+    // Appends a member.
+    void add(std::string key, JsonValue value);
+};
+
+// One member of an object. A struct of its own rather than std::pair, which may not be
+// instantiated with JsonValue still incomplete.
+struct JsonMember {
+    std::string first;  // the key
+    JsonValue second;   // the value
 };
 
 // Parses one JSON document (NaN, Infinity and -Infinity accepted).
