@@ -1,6 +1,7 @@
 #include "numbrook/screens/app.hpp"
 
 #include "numbrook/records/default_data.hpp"
+#include "numbrook/records/presets.hpp"
 #include "numbrook/screens/first_run_wizard.hpp"
 #include "numbrook/screens/game_options.hpp"
 #include "numbrook/screens/results.hpp"
@@ -79,7 +80,8 @@ void main_loop(App& app) {
 void prepare_folders(App& app) {
     ensure_dir(app, "data");
     ensure_dir(app, "saves");
-    ensure_file(app, "data/preset_data.json", default_preset_json(), "with five empty slots");
+    if (std::string notice = create_missing_presets(app.files); !notice.empty())
+        app.screen().line(notice);
     ensure_file(app, "data/country.json", default_country_json(), "from the built-in country list");
 }
 

@@ -180,10 +180,7 @@ TEST(GameOptions, EditsAndShortcuts) {
         {"other commands",
          {"Q1 5", "x ", "q", "q4", "quit", "", "11", " s"},
          {invalid, invalid, invalid, invalid, invalid, invalid, invalid, invalid}},
-        {"save slot",
-         {"a", "*"},
-         {"[Info] Save Slot is coming in a later version.",
-          "[Info] Save Slot is coming in a later version."}},
+        {"save slot left unchanged", {"a", "x", "*", "-"}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
