@@ -69,21 +69,21 @@ void set_member(JsonValue& obj, std::string_view key, JsonValue value) {
     if (JsonValue* m = member(obj, key))
         *m = std::move(value);
     else
-        obj.object.emplace_back(std::string(key), std::move(value));
+        obj.add(std::string(key), std::move(value));
 }
 
 JsonValue slot_json(const PresetSlot& s) {
     JsonValue range = json_object();
-    range.object.emplace_back("1", json_of(s.lower));
-    range.object.emplace_back("2", json_of(s.upper));
+    range.add("1", json_of(s.lower));
+    range.add("2", json_of(s.upper));
     JsonValue operation = json_object();
     for (std::size_t k = 0; k < flag_count; ++k)
-        operation.object.emplace_back(std::string(flag_key[k]), json_of(s.flags[k]));
+        operation.add(std::string(flag_key[k]), json_of(s.flags[k]));
     JsonValue slot = json_object();
-    slot.object.emplace_back("empty", json_bool(s.empty));
-    slot.object.emplace_back("round", json_of(s.round));
-    slot.object.emplace_back("ran_num", std::move(range));
-    slot.object.emplace_back("operation", std::move(operation));
+    slot.add("empty", json_bool(s.empty));
+    slot.add("round", json_of(s.round));
+    slot.add("ran_num", std::move(range));
+    slot.add("operation", std::move(operation));
     return slot;
 }
 
@@ -158,8 +158,7 @@ std::string create_missing_presets(Files& files) {
 
 JsonValue default_presets_doc() {
     JsonValue doc = json_object();
-    for (std::size_t i = 0; i < preset_count; ++i)
-        doc.object.emplace_back(slot_key(i), slot_json(PresetSlot{}));
+    for (std::size_t i = 0; i < preset_count; ++i) doc.add(slot_key(i), slot_json(PresetSlot{}));
     return doc;
 }
 
