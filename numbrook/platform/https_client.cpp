@@ -1,9 +1,139 @@
 #include "numbrook/platform/https_client.hpp"
 
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
 namespace numbrook {
 
-FetchResult HttpsClient::get(const std::string&) {
-    return FetchResult{false, {}, "HTTPS is not available in this build"};
+namespace {
+
+struct CurlDeleter {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+
+// Collects the body and stops the transfer once it grows past the limit.
+struct Sink {
+    std::string body;
+    std::size_t limit;
+    bool too_large = false;
+};
+
+std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user) {
+    Sink& sink = *static_cast<Sink*>(user);
+    const std::size_t n = size * count;
+    if (n > sink.limit - sink.body.size()) {
+        sink.too_large = true;
+        return 0;  // makes curl end the transfer with CURLE_WRITE_ERROR
+    }
+    sink.body.append(data, n);
+    return n;
+}
+
+bool starts_with_https(const std::string& url) {
+    const std::string_view lead = "https://";
+    if (url.size() < lead.size()) return false;
+    for (std::size_t i = 0; i < lead.size(); ++i) {
+        char c = url[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != lead[i]) return false;
+    }
+    return true;
+}
+
+// Why a transfer failed, in words the player can act on.
+std::string reason(CURLcode code, CURL* curl, const Sink& sink, const HttpsLimits& limits) {
+    switch (code) {
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return "the server redirected to an address that is not HTTPS";
+        case CURLE_URL_MALFORMAT:
+            return "the address is not valid";
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return "the server's name could not be resolved";
+        case CURLE_COULDNT_CONNECT:
+            return "no connection to the server";
+        case CURLE_OPERATION_TIMEDOUT:
+            return "no answer within the time limit";
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return "the server's certificate could not be verified";
+        case CURLE_SSL_CONNECT_ERROR:
+            return "the secure connection could not be set up";
+        case CURLE_SSL_CACERT_BADFILE:
+            return "the trusted certificates could not be read";
+        case CURLE_HTTP_RETURNED_ERROR: {
+            long status = 0;
+            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+            return "the server answered with status " + std::to_string(status);
+        }
+        case CURLE_TOO_MANY_REDIRECTS:
+            return "too many redirects";
+        case CURLE_FILESIZE_EXCEEDED:
+            return "the answer is larger than " + std::to_string(limits.max_body) + " bytes";
+        case CURLE_WRITE_ERROR:
+            if (sink.too_large)
+                return "the answer is larger than " + std::to_string(limits.max_body) + " bytes";
+            break;
+        case CURLE_BAD_CONTENT_ENCODING:
+            return "the answer could not be decoded";
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE:
+            return "the connection broke off";
+        case CURLE_OUT_OF_MEMORY:
+            return "out of memory";
+        default:
+            break;
+    }
+    return std::string("the request failed: ") + curl_easy_strerror(code);
+}
+
+}  // namespace
+
+HttpsClient::HttpsClient(HttpsLimits limits, std::string ca_file)
+    : limits_(limits), ca_file_(std::move(ca_file)) {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+FetchResult HttpsClient::get(const std::string& url) {
+    if (!starts_with_https(url)) return FetchResult{false, {}, "the address is not HTTPS"};
+    std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
+    CURL* curl = handle.get();
+    if (!curl) return FetchResult{false, {}, "the HTTPS library could not start"};
+
+    Sink sink{{}, limits_.max_body};
+    bool set = true;
+    auto opt = [&](CURLoption o, auto value) {
+        set = set && curl_easy_setopt(curl, o, value) == CURLE_OK;
+    };
+    opt(CURLOPT_URL, url.c_str());
+    opt(CURLOPT_PROTOCOLS_STR, "https");
+    opt(CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    opt(CURLOPT_FOLLOWLOCATION, 1L);
+    opt(CURLOPT_MAXREDIRS, limits_.max_redirects);
+    opt(CURLOPT_SSL_VERIFYPEER, 1L);
+    opt(CURLOPT_SSL_VERIFYHOST, 2L);
+    opt(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    if (!ca_file_.empty()) {
+        opt(CURLOPT_CAINFO, ca_file_.c_str());
+        opt(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    }
+    opt(CURLOPT_PROXY, "");  // the program reads no environment variables, proxies included
+    opt(CURLOPT_NOSIGNAL, 1L);
+    opt(CURLOPT_CONNECTTIMEOUT_MS, limits_.connect_ms);
+    opt(CURLOPT_TIMEOUT_MS, limits_.total_ms);
+    opt(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.max_body));
+    opt(CURLOPT_FAILONERROR, 1L);
+    opt(CURLOPT_USERAGENT, "Numbrook");
+    opt(CURLOPT_WRITEFUNCTION, &on_data);
+    opt(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
+    if (!set) return FetchResult{false, {}, "the HTTPS library lacks a needed feature"};
+
+    const CURLcode code = curl_easy_perform(curl);
+    if (code != CURLE_OK) return FetchResult{false, {}, reason(code, curl, sink, limits_)};
+    return FetchResult{true, std::move(sink.body), {}};
 }
 
 }  // namespace numbrook

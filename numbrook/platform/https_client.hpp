@@ -1,13 +1,32 @@
-// The real HTTPS client.
+// The real HTTPS client (libcurl): certificates and host names always verified, HTTPS only
+// (redirects included), time limits and a body size limit.
 #pragma once
+
+#include <cstddef>
+#include <string>
 
 #include "numbrook/seams/https.hpp"
 
 namespace numbrook {
 
+struct HttpsLimits {
+    long connect_ms = 5000;          // to set up the connection
+    long total_ms = 10000;           // for the whole request, redirects included
+    std::size_t max_body = 1 << 20;  // larger answers fail
+    long max_redirects = 5;
+};
+
 class HttpsClient : public Https {
   public:
+    // ca_file, when not empty, names a PEM file of the only certificates to trust instead
+    // of the system's (for tests against a local server); verification stays on.
+    explicit HttpsClient(HttpsLimits limits = {}, std::string ca_file = {});
+    // A GET of an https:// address; an error status (400 and up) is a failure.
     FetchResult get(const std::string& url) override;
+
+  private:
+    HttpsLimits limits_;
+    std::string ca_file_;
 };
 
 }  // namespace numbrook

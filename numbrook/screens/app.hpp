@@ -5,6 +5,7 @@
 #include <string>
 
 #include "numbrook/game/game_config.hpp"
+#include "numbrook/game/release_links.hpp"
 #include "numbrook/game/session_record.hpp"
 #include "numbrook/records/profile.hpp"
 #include "numbrook/records/settings.hpp"
@@ -42,6 +43,7 @@ struct App {
     std::optional<Player> player;  // set by start-up
     GameConfig config;
     std::string lastest_version = "-.-.-";
+    ReleaseLinks links = built_in_links();  // release archive, download and project pages
     SessionRecord record;
 
     explicit App(const Seams& s)

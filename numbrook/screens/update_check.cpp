@@ -1,9 +1,97 @@
 #include "numbrook/screens/update_check.hpp"
 
+#include <algorithm>
+#include <optional>
+
+#include "numbrook/game/version.hpp"
+#include "numbrook/game/version_compare.hpp"
+#include "numbrook/text/terminal_text.hpp"
+
 namespace numbrook {
 
+namespace {
+
+// The version file holds one short line; anything longer is not a version text.
+constexpr std::size_t version_limit = 64;
+
+void draw(App& app, Screen& sc) {
+    sc.open_with_exit("Check For Update");
+    sc.line(std::string("Current Version : ") + VERSION);
+    sc.line("Latest Version  : " + app.lastest_version);
+    sc.line();
+    sc.line("(c , +) - Check Update");
+    sc.line("(s , *) - See Latest Change Log");
+    sc.line();
+    sc.line("Download Latest Version Here :");
+    sc.line(app.links.download_page);
+    sc.line(RULE);
+}
+
+// The body at address, or nothing after one "[Error] Could not {what} (...)" line. An
+// unconfigured archive fails at once, without a network request.
+std::optional<std::string> fetch(App& app, Screen& sc, const std::string& address,
+                                 const std::string& what) {
+    if (!address_configured(app.links.archive)) {
+        sc.line("[Error] Could not " + what +
+                " (no release archive address was set when this program was built)");
+        return std::nullopt;
+    }
+    FetchResult r = app.https.get(address);
+    if (!r.ok) {
+        sc.line("[Error] Could not " + what + " (" +
+                terminal_text(r.error, {.keep_lines = false, .replacement = {}}) + ")");
+        return std::nullopt;
+    }
+    return std::move(r.body);
+}
+
+void check_for_update(App& app, Screen& sc) {
+    sc.line();
+    sc.line("Checking For Update...");
+    const std::string what = "check for update";
+    std::optional<std::string> body = fetch(app, sc, version_address(app.links), what);
+    if (!body) return;
+    if (body->size() > version_limit) {
+        sc.line("[Error] Could not " + what + " (the version text is longer than " +
+                std::to_string(version_limit) + " bytes)");
+        return;
+    }
+    body->erase(std::remove(body->begin(), body->end(), '\n'), body->end());
+    const std::string update_version = terminal_text(*body);
+    if (str_version_comp(VERSION, update_version))
+        sc.line("New Update Avalible ( " + update_version + " )");
+    else
+        sc.line(std::string("You're on latest version ( ") + VERSION + " )");
+    app.lastest_version = update_version;
+    sc.pause_exit();
+}
+
+void show_change_log(App& app, Screen& sc) {
+    const std::optional<std::string> body =
+        fetch(app, sc, change_log_address(app.links), "fetch the change log");
+    if (!body) return;
+    sc.open("Latest Change Log");
+    sc.write(terminal_text(*body));
+    sc.line();
+    sc.line(RULE);
+    sc.pause_exit();
+}
+
+}  // namespace
+
 void update_check_screen(App& app) {
-    app.screen().line("[Info] Check for Update is coming in a later version.");
+    Screen sc = app.screen();
+    for (;;) {
+        draw(app, sc);
+        const std::string cmd = sc.command();
+        if (cmd == "x" || cmd == "-") return;
+        if (cmd == "c" || cmd == "+")
+            check_for_update(app, sc);
+        else if (cmd == "s" || cmd == "*")
+            show_change_log(app, sc);
+        else
+            sc.line("[Error] Invalid Input");
+    }
 }
 
 }  // namespace numbrook

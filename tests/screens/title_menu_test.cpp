@@ -101,7 +101,7 @@ TEST(TitleMenu, OnlyExactCommandsCount) {
 }
 
 TEST(TitleMenu, LaterScreensGiveANoticeAndReturn) {
-    for (std::string cmd : {"c", "++", "o", "/", "u", "//", "a", "*"}) {
+    for (std::string cmd : {"c", "++", "o", "/"}) {
         SCOPED_TRACE("command " + cmd);
         TitleHarness h({cmd});
         std::string out = h.run_app();
@@ -109,6 +109,25 @@ TEST(TitleMenu, LaterScreensGiveANoticeAndReturn) {
         ASSERT_EQ(out.substr(0, first.size()), first);
         std::string rest = out.substr(first.size());
         EXPECT_EQ(rest.rfind("[Info] ", 0), 0u) << rest;
+        EXPECT_NE(rest.find(title_screen()), std::string::npos);
+    }
+}
+
+TEST(TitleMenu, UpdateCheckAndAboutOpenAndReturn) {
+    struct Case {
+        std::string cmd, leave, title;
+    };
+    const std::string update_title =
+        "Check For Update                      \x1b[38;5;15m\x1b[48;5;196m(x,-)\x1b[0m\n";
+    for (const Case& c : {Case{"u", "x", update_title}, Case{"//", "-", update_title},
+                          Case{"a", "", "About\n"}, Case{"*", "", "About\n"}}) {
+        SCOPED_TRACE("command " + c.cmd);
+        TitleHarness h({c.cmd, c.leave});
+        std::string out = h.run_app();
+        auto first = title_screen();
+        ASSERT_EQ(out.substr(0, first.size()), first);
+        std::string rest = out.substr(first.size());
+        EXPECT_EQ(rest.rfind("\n" + c.title + std::string(RULE) + "\n", 0), 0u) << rest;
         EXPECT_NE(rest.find(title_screen()), std::string::npos);
     }
 }

@@ -1,0 +1,138 @@
+// The real HTTPS client against a local TLS server with certificates made by the test:
+// certificates and host names verified, HTTPS only, error statuses, limits of time and size.
+#include "numbrook/platform/https_client.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/doubles.hpp"
+#include "support/tls_server.hpp"
+
+namespace numbrook::testing {
+namespace {
+
+const std::string version_path = "/main/current_official_version.txt";
+const std::string not_verified = "the server's certificate could not be verified";
+
+// An authority whose certificate file the client trusts, and a server it signed for
+// 127.0.0.1.
+struct HttpsClientTest : ::testing::Test {
+    TempDir dir;
+    TlsIdentity authority = make_authority("Numbrook Test Authority");
+    TlsServer server{make_server_identity(authority, {"localhost", "127.0.0.1"})};
+    std::string ca_file = dir.path() + "/ca.pem";
+
+    HttpsClientTest() { write_certificate(authority, ca_file); }
+    HttpsClient client(HttpsLimits limits = {}) { return HttpsClient(limits, ca_file); }
+};
+
+TEST_F(HttpsClientTest, FetchesTheBodyAsSentFollowingHttpsRedirects) {
+    const std::string body("0.4.24\n\x1b[2J\r\n\0\xff", 14);
+    server.route(version_path, http_response("200 OK", body));
+    server.route("/moved",
+                 http_response("301 Moved Permanently", "", "Location: " + version_path + "\r\n"));
+    HttpsClient c = client();
+    for (const std::string& path : {version_path, std::string("/moved")}) {
+        const FetchResult r = c.get(server.url(path));
+        EXPECT_TRUE(r.ok) << path << ": " << r.error;
+        EXPECT_EQ(r.body, body) << path;
+        EXPECT_EQ(r.error, "") << path;
+    }
+    EXPECT_EQ(server.requests(), (std::vector<std::string>{version_path, "/moved", version_path}));
+}
+
+TEST_F(HttpsClientTest, RefusesCertificatesItCannotVerify) {
+    TlsServer stranger(make_server_identity(make_authority("Someone Else"), {"127.0.0.1"}));
+    TlsServer wrong_name(make_server_identity(authority, {"elsewhere.example"}));
+    struct Case {
+        const char* what;
+        TlsServer& server;
+        std::string ca_file;
+    };
+    const Case cases[] = {
+        {"signed by an unknown authority", stranger, ca_file},
+        {"issued for another host", wrong_name, ca_file},
+        {"trusted only by the test's authority, which the system does not know", server, ""},
+    };
+    for (const Case& c : cases) {
+        c.server.route(version_path, http_response("200 OK", "0.4.24"));
+        HttpsClient client(HttpsLimits{}, c.ca_file);
+        const FetchResult r = client.get(c.server.url(version_path));
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_EQ(r.body, "") << c.what;
+        EXPECT_EQ(r.error, not_verified) << c.what;
+        EXPECT_TRUE(c.server.requests().empty()) << c.what;
+    }
+}
+
+TEST_F(HttpsClientTest, ErrorStatusesAreFailures) {
+    server.route("/broken", http_response("500 Internal Server Error", "oops"));
+    for (const auto& [path, status] : {std::pair{version_path, "404"}, {"/broken", "500"}}) {
+        const FetchResult r = client().get(server.url(path));
+        EXPECT_FALSE(r.ok) << path;
+        EXPECT_EQ(r.body, "") << path;
+        EXPECT_EQ(r.error, std::string("the server answered with status ") + status);
+    }
+}
+
+TEST_F(HttpsClientTest, RefusesEverythingButHttps) {
+    SilentListener plain;
+    const std::string plain_url = "http://127.0.0.1:" + std::to_string(plain.port()) + version_path;
+    server.route(version_path, http_response("302 Found", "", "Location: " + plain_url + "\r\n"));
+    HttpsClient c = client();
+
+    const FetchResult redirected = c.get(server.url(version_path));
+    EXPECT_FALSE(redirected.ok);
+    EXPECT_EQ(redirected.error, "the server redirected to an address that is not HTTPS");
+    EXPECT_EQ(server.requests(), std::vector<std::string>{version_path});
+
+    for (const std::string& url : {plain_url, std::string("file:///etc/hostname"),
+                                   std::string("ftp://127.0.0.1/x"), std::string("")}) {
+        const FetchResult r = c.get(url);
+        EXPECT_FALSE(r.ok) << url;
+        EXPECT_EQ(r.error, "the address is not HTTPS") << url;
+    }
+    EXPECT_FALSE(plain.reached());  // no plain connection was ever opened
+}
+
+TEST_F(HttpsClientTest, TimeLimitEndsAServerThatNeverAnswers) {
+    SilentListener silent;
+    HttpsLimits limits;
+    limits.total_ms = 300;
+    const FetchResult r =
+        client(limits).get("https://127.0.0.1:" + std::to_string(silent.port()) + version_path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "no answer within the time limit");
+    EXPECT_TRUE(silent.reached());
+}
+
+TEST_F(HttpsClientTest, BodyLimit) {
+    const std::string at_limit(16, 'a'), over(17, 'b');
+    server.route("/fits", http_response("200 OK", at_limit));
+    server.route("/announced", http_response("200 OK", over));
+    server.route("/streamed", http_response("200 OK", std::string(100000, 'c'), "", false));
+    HttpsLimits limits;
+    limits.max_body = 16;
+    HttpsClient c = client(limits);
+    EXPECT_EQ(c.get(server.url("/fits")).body, at_limit);
+    for (const char* path : {"/announced", "/streamed"}) {
+        const FetchResult r = c.get(server.url(path));
+        EXPECT_FALSE(r.ok) << path;
+        EXPECT_EQ(r.body, "") << path;
+        EXPECT_EQ(r.error, "the answer is larger than 16 bytes") << path;
+    }
+}
+
+TEST(HttpsClient, NoServerNoConnection) {
+    // A port that nothing listens on: bound, then closed.
+    int port = 0;
+    {
+        SilentListener gone;
+        port = gone.port();
+    }
+    const FetchResult r = HttpsClient().get("https://127.0.0.1:" + std::to_string(port) + "/");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "no connection to the server");
+}
+
+}  // namespace
+}  // namespace numbrook::testing
