@@ -1,5 +1,6 @@
 #include "numbrook/platform/disk_files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <random>
 
+#include "numbrook/platform/mount_table.hpp"
 #include "numbrook/platform/write_all.hpp"
 
 namespace numbrook {
@@ -227,11 +229,57 @@ bool DiskFiles::create_new(const std::string& path, std::string_view data, std::
     }
     // The file is ours from here on: one that failed part-way is removed again.
     if (!finish_write(fd, data, err)) {
-        ::unlink(target.c_str());
+        const bool removed = ::unlink(target.c_str()) == 0;
+        if (err)
+            *err += removed ? "; the unfinished file was removed"
+                            : "; the unfinished file could not be removed";
         return false;
     }
     sync_folder(folder_of(target));
     return true;
+}
+
+DirListing DiskFiles::list_dir(const std::string& path) {
+    DirListing out;
+    DIR* dir = ::opendir(resolve(path).c_str());
+    if (!dir) {
+        out.error = errno_text(errno);
+        return out;
+    }
+    const int dfd = ::dirfd(dir);
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(dir);
+        if (!e) {
+            if (errno != 0) {
+                out.error = errno_text(errno);
+                out.entries.clear();
+                ::closedir(dir);
+                return out;
+            }
+            break;
+        }
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        bool regular = e->d_type == DT_REG;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            // A link counts as what it points to; a dangling one is no file.
+            struct stat st {};
+            regular = ::fstatat(dfd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        out.entries.push_back(DirEntry{name, regular});
+    }
+    ::closedir(dir);
+    out.ok = true;
+    return out;
+}
+
+std::vector<std::string> DiskFiles::drives() {
+    const FileRead table = read("/proc/self/mounts", std::size_t{1} << 22);
+    std::vector<std::string> roots = drive_roots(table.ok() ? table.data : std::string());
+    // A mount point can be a single file (a container's /etc/hosts): only folders are drives.
+    std::erase_if(roots, [this](const std::string& r) { return r != "/" && !is_dir(r); });
+    return roots;
 }
 
 }  // namespace numbrook

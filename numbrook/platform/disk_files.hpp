@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "numbrook/seams/files.hpp"
 
@@ -18,6 +19,9 @@ class DiskFiles : public Files {
     bool make_dir(const std::string& path, std::string* err) override;
     bool write_atomic(const std::string& path, std::string_view data, std::string* err) override;
     bool create_new(const std::string& path, std::string_view data, std::string* err) override;
+    DirListing list_dir(const std::string& path) override;
+    // "/" and the real mount points of /proc/self/mounts that are folders.
+    std::vector<std::string> drives() override;
 
     // The path as the system sees it: absolute paths as they are, others below the root.
     std::string resolve(const std::string& path) const;

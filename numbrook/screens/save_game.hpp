@@ -1,10 +1,12 @@
-// The Save Game screen: a finished game written to a new file.
+// The Save Game screen: a finished game written to a new file, never over an existing one.
 #pragma once
 
 #include "numbrook/screens/app.hpp"
 
 namespace numbrook {
 
+// Name (by default from the local time), folder (by default the saves folder, created when
+// missing) and format (JSON by default), then the save. Returns after a save or "x".
 void save_game_screen(App& app);
 
 }  // namespace numbrook

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace numbrook {
 
@@ -35,6 +36,19 @@ struct FileStream {
     std::string error;                    // why, when not Ok
 };
 
+// One entry of a folder: its name and whether it is a regular file (a link counts as what it
+// points to; a dangling link is no regular file).
+struct DirEntry {
+    std::string name;
+    bool regular_file = false;
+};
+
+struct DirListing {
+    bool ok = false;
+    std::vector<DirEntry> entries;  // when ok: every entry but "." and "..", unsorted
+    std::string error;              // why, when not ok
+};
+
 class Files {
   public:
     virtual ~Files() = default;
@@ -55,6 +69,11 @@ class Files {
     // Creates a new file with the data, synced; never touches an existing file or link.
     // False when it exists or the write fails; a file that failed part-way is removed.
     virtual bool create_new(const std::string& path, std::string_view data, std::string* err) = 0;
+    // The entries of a folder in the order in which the file system lists them.
+    virtual DirListing list_dir(const std::string& path) = 0;
+    // The roots offered as drives: "/" first, then the mount points of real file systems
+    // in the order of the system's mount table.
+    virtual std::vector<std::string> drives() = 0;
 };
 
 }  // namespace numbrook

@@ -3,9 +3,12 @@
 #include "numbrook/platform/disk_files.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 
 #include "support/doubles.hpp"
@@ -104,6 +107,66 @@ TEST(DiskFiles, CreateNewNeverTouchesAnExistingFileOrLink) {
     EXPECT_EQ(dir.read("kept.txt"), "mine");
     EXPECT_TRUE(files.create_new("fresh.txt", "data", &err)) << err;
     EXPECT_EQ(dir.read("fresh.txt"), "data");
+}
+
+TEST(DiskFiles, CreateNewFailingPartWayLeavesNoFile) {
+    TempDir dir;
+    DiskFiles files(dir.path());
+    // Files of this process may grow to 10 bytes: the write stops part-way with EFBIG.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string err;
+    const bool ok = files.create_new("big.json", std::string(100, 'x'), &err);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(err, "File too large; the unfinished file was removed");
+    EXPECT_FALSE(dir.exists("big.json"));
+}
+
+TEST(DiskFiles, ListingGivesEveryEntryAndWhetherItIsAFile) {
+    TempDir dir;
+    DiskFiles files(dir.path());
+    dir.write("top/file.txt", "x");
+    std::filesystem::create_directories(dir.path() + "/top/sub");
+    ASSERT_EQ(mkfifo((dir.path() + "/top/fifo").c_str(), 0600), 0);
+    const std::string top = dir.path() + "/top";
+    ASSERT_EQ(symlink("file.txt", (top + "/to_file").c_str()), 0);
+    ASSERT_EQ(symlink("sub", (top + "/to_sub").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", (top + "/dangling").c_str()), 0);
+
+    for (const std::string& path : {std::string("top"), top}) {
+        DirListing l = files.list_dir(path);
+        ASSERT_TRUE(l.ok) << l.error;
+        std::vector<std::pair<std::string, bool>> got;
+        for (const DirEntry& e : l.entries) got.emplace_back(e.name, e.regular_file);
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, (std::vector<std::pair<std::string, bool>>{{"dangling", false},
+                                                                  {"fifo", false},
+                                                                  {"file.txt", true},
+                                                                  {"sub", false},
+                                                                  {"to_file", true},
+                                                                  {"to_sub", false}}));
+    }
+    for (const std::string& bad : {std::string("missing"), std::string("top/file.txt")}) {
+        DirListing l = files.list_dir(bad);
+        EXPECT_FALSE(l.ok) << bad;
+        EXPECT_FALSE(l.error.empty()) << bad;
+        EXPECT_TRUE(l.entries.empty()) << bad;
+    }
+}
+
+TEST(DiskFiles, DrivesStartAtTheRootAndAreFolders) {
+    TempDir dir;
+    DiskFiles files(dir.path());
+    const std::vector<std::string> drives = files.drives();
+    ASSERT_FALSE(drives.empty());
+    EXPECT_EQ(drives.front(), "/");
+    for (const std::string& d : drives) EXPECT_TRUE(files.is_dir(d)) << d;
 }
 
 }  // namespace

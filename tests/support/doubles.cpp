@@ -1,5 +1,6 @@
 #include "support/doubles.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -109,9 +110,12 @@ class StringStream : public InputStream {
     std::size_t at_ = 0;
 };
 
+// The parent's key: "" (the root) for a key below the root, "/" for "/mnt", "" for "/".
 std::string parent_of(const std::string& key) {
     const std::size_t slash = key.find_last_of('/');
-    return slash == std::string::npos ? "" : key.substr(0, slash);
+    if (slash == std::string::npos) return "";
+    if (slash == 0) return key.size() > 1 ? "/" : "";
+    return key.substr(0, slash);
 }
 
 bool set_err(std::string* err, const char* text) {
@@ -132,8 +136,19 @@ std::string MemoryFiles::key(const std::string& path) const {
     return path;
 }
 
+std::string MemoryFiles::absolute(const std::string& k) const {
+    if (k.empty()) return root();
+    if (k.front() == '/') return k;
+    return root() + "/" + k;
+}
+
+void MemoryFiles::made(const std::string& k) {
+    made_at_.emplace(k, made_at_.size() + 1);
+}
+
 bool MemoryFiles::parent_exists(const std::string& k) const {
-    return folders.count(parent_of(k)) != 0;
+    const std::string p = parent_of(k);
+    return p == "/" || folders.count(p) != 0;
 }
 
 FileRead MemoryFiles::read(const std::string& path, std::size_t max_size) {
@@ -169,7 +184,8 @@ bool MemoryFiles::is_file(const std::string& path) {
 }
 
 bool MemoryFiles::is_dir(const std::string& path) {
-    return folders.count(key(path)) != 0;
+    const std::string k = key(path);
+    return k == "/" || folders.count(k) != 0;
 }
 
 bool MemoryFiles::make_dir(const std::string& path, std::string* err) {
@@ -178,6 +194,7 @@ bool MemoryFiles::make_dir(const std::string& path, std::string* err) {
     if (files.count(k)) return set_err(err, "File exists");
     if (!parent_exists(k)) return set_err(err, "No such file or directory");
     folders.insert(k);
+    made(k);
     return true;
 }
 
@@ -186,6 +203,7 @@ bool MemoryFiles::write_atomic(const std::string& path, std::string_view data, s
     if (folders.count(k)) return set_err(err, "Is a directory");
     if (!parent_exists(k)) return set_err(err, "No such file or directory");
     files[k] = std::string(data);
+    made(k);
     return true;
 }
 
@@ -194,13 +212,55 @@ bool MemoryFiles::create_new(const std::string& path, std::string_view data, std
     if (folders.count(k) || files.count(k)) return set_err(err, "File exists");
     if (!parent_exists(k)) return set_err(err, "No such file or directory");
     files[k] = std::string(data);
+    made(k);
     return true;
 }
 
 void MemoryFiles::put(const std::string& path, std::string_view data) {
     const std::string k = key(path);
-    for (std::string f = parent_of(k); !f.empty(); f = parent_of(f)) folders.insert(f);
+    add_dir(parent_of(k));
     files[k] = std::string(data);
+    made(k);
+}
+
+void MemoryFiles::add_dir(const std::string& path) {
+    const std::string k = key(path);
+    if (k.empty() || k == "/" || folders.count(k)) return;
+    add_dir(parent_of(k));
+    folders.insert(k);
+    made(k);
+}
+
+DirListing MemoryFiles::list_dir(const std::string& path) {
+    const std::string k = key(path);
+    DirListing out;
+    if (!is_dir(path)) {
+        out.error = files.count(k) ? "Not a directory" : "No such file or directory";
+        return out;
+    }
+    if (unlistable.count(k)) {
+        out.error = "Permission denied";
+        return out;
+    }
+    const std::string at = absolute(k);
+    std::vector<std::pair<std::size_t, DirEntry>> found;
+    auto consider = [&](const std::string& entry, bool regular) {
+        const std::string a = absolute(entry);
+        const std::size_t slash = a.find_last_of('/');
+        if (a == at || slash == std::string::npos) return;
+        const std::string parent = slash == 0 ? "/" : a.substr(0, slash);
+        if (parent != at) return;
+        const auto seq = made_at_.find(entry);
+        found.push_back({seq == made_at_.end() ? 0 : seq->second, {a.substr(slash + 1), regular}});
+    };
+    for (const std::string& f : folders) consider(f, false);
+    for (const auto& [f, data] : files) consider(f, true);
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
+    });
+    out.ok = true;
+    for (auto& [seq, e] : found) out.entries.push_back(std::move(e));
+    return out;
 }
 
 std::string MemoryFiles::content(const std::string& path) const {

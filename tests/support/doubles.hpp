@@ -92,7 +92,9 @@ class TempDir {
 };
 
 // Files held in memory below the root "/numbrook": a map of file contents and a set of
-// folders. Paths are relative to the root, or absolute below it.
+// folders. Paths are relative to the root, or absolute below it; folders outside the root
+// are kept under their absolute path ("/mnt"), and "/" is always a folder. A folder lists
+// its entries in the order they were made (those put straight into the sets first, by name).
 class MemoryFiles : public Files {
   public:
     MemoryFiles();
@@ -104,19 +106,28 @@ class MemoryFiles : public Files {
     bool make_dir(const std::string& path, std::string* err) override;
     bool write_atomic(const std::string& path, std::string_view data, std::string* err) override;
     bool create_new(const std::string& path, std::string_view data, std::string* err) override;
+    DirListing list_dir(const std::string& path) override;
+    std::vector<std::string> drives() override { return drive_list; }
 
     // Setting up and inspecting: a file with its folders, its content ("" when missing).
     void put(const std::string& path, std::string_view data);
+    // A folder with its parents.
+    void add_dir(const std::string& path);
     std::string content(const std::string& path) const;
     bool has(const std::string& path) const;
 
     std::map<std::string, std::string> files;  // by path relative to the root
     std::set<std::string> folders;             // likewise; "" is the root
     std::set<std::string> unreadable;          // files whose reads fail (permission denied)
+    std::set<std::string> unlistable;          // folders whose listing fails, likewise
+    std::vector<std::string> drive_list{"/"};
 
   private:
     std::string key(const std::string& path) const;
+    std::string absolute(const std::string& key) const;
     bool parent_exists(const std::string& key) const;
+    void made(const std::string& key);
+    std::map<std::string, std::size_t> made_at_;  // when each entry was made, from 1
 };
 
 // Wraps any files seam and fails the Nth read or the Nth write when told to.
@@ -137,6 +148,8 @@ class FaultyFiles : public Files {
     }
     bool write_atomic(const std::string& path, std::string_view data, std::string* err) override;
     bool create_new(const std::string& path, std::string_view data, std::string* err) override;
+    DirListing list_dir(const std::string& path) override { return inner_->list_dir(path); }
+    std::vector<std::string> drives() override { return inner_->drives(); }
 
     int fail_write_number = 0;  // 1 = the next write (atomic or new) fails; 0 = never
     int writes = 0;
