@@ -109,13 +109,13 @@ std::string saved_game_json(const SessionRecord& r, const GameConfig& c, const L
     const std::size_t n = rounds_of(r);
     for (std::size_t i = 0; i < n; ++i) {
         JsonValue round = json_object();
-        round.object.emplace_back("question", json_string(r.question_store[i]));
-        round.object.emplace_back("time", json_string(format_sig(r.timestorage[i], 4)));
-        round.object.emplace_back("input", json_string(r.input_answer[i]));
-        rounds.object.emplace_back(std::to_string(i + 1), std::move(round));
+        round.add("question", json_string(r.question_store[i]));
+        round.add("time", json_string(format_sig(r.timestorage[i], 4)));
+        round.add("input", json_string(r.input_answer[i]));
+        rounds.add(std::to_string(i + 1), std::move(round));
     }
     JsonValue doc = json_object();
-    auto add = [&doc](const char* key, JsonValue v) { doc.object.emplace_back(key, std::move(v)); };
+    auto add = [&doc](const char* key, JsonValue v) { doc.add(key, std::move(v)); };
     add("time_min", json_whole(r.time_min));
     add("time_sec", json_string(format_sig(r.time_sec, 4)));
     add("accu", json_string(r.text_real_accu));
