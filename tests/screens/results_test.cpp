@@ -317,15 +317,20 @@ TEST(Results, CommandsAndNotices) {
     const std::string screen =
         results("0m 30.0s", "100.0%", "SX+", "0/1 Perfect!!", "x0", "1.0s (10.0%) Round 1",
                 "1.0s (10.0%) Round 1", "1.0s (10.0%) Round 1", "1.0s", "1 (100.0%)", "0 (0.0%)");
-    const std::string out = h.show({"I", " i", "n ", "d", "++", "s", "*"});
-    EXPECT_TRANSCRIPT(screen + "I\n[Error] Invalid Input\n" + screen +
-                          " i\n[Error] Invalid Input\n" + screen + "n \n[Error] Invalid Input\n" +
-                          screen + "d\n" + "[Info] Detail info is coming in a later version.\n" +
-                          screen + "++\n" + "[Info] Detail info is coming in a later version.\n" +
-                          screen + "s\n" + "[Info] Save Game is coming in a later version.\n" +
-                          screen + "*\n" + "[Info] Save Game is coming in a later version.\n" +
-                          screen,
-                      out);
+    // The detail view, left again with "x" or "/", then the results drawn again.
+    const std::string detail =
+        lines({"", "Time info                             (x,-)", RULE,
+               "(1)  1.0s (10.0%) Min Time", "", "", "", "", "", "", "", "", "", "",
+               "Avg Time : 1.0s", "", "(-) < Page 1 / 1 > (+) | 1 Items",
+               "(c) - Change View  [ Time ]", RULE}) +
+        ">> ";
+    const std::string out = h.show({"I", " i", "n ", "d", "x", "++", "/", "s", "*"});
+    EXPECT_TRANSCRIPT(
+        screen + "I\n[Error] Invalid Input\n" + screen + " i\n[Error] Invalid Input\n" + screen +
+            "n \n[Error] Invalid Input\n" + screen + "d\n" + detail + "x\n" + screen + "++\n" +
+            detail + "/\n" + screen + "s\n" + "[Info] Save Game is coming in a later version.\n" +
+            screen + "*\n" + "[Info] Save Game is coming in a later version.\n" + screen,
+        out);
 }
 
 TEST(Results, SessionInfoAfterAPlayedGame) {
