@@ -74,13 +74,17 @@ JsonValue to_json(const SettingValue& v) {
                        j.kind = JsonValue::Kind::String;
                        j.string = s;
                    },
+                   [&](const OtherJson& o) {
+                       // Our own write_json text, so it always reads back.
+                       if (auto kept = parse_json(o.text, nullptr)) j = std::move(*kept);
+                   },
                },
                v);
     return j;
 }
 
-// The setting value of a JSON member; nullopt for null, arrays and objects.
-std::optional<SettingValue> from_json(const JsonValue& j) {
+// The setting value of a JSON member; null, arrays and objects are kept as they are.
+SettingValue from_json(const JsonValue& j) {
     switch (j.kind) {
         case JsonValue::Kind::Bool:
             return SettingValue{j.boolean};
@@ -91,7 +95,7 @@ std::optional<SettingValue> from_json(const JsonValue& j) {
         case JsonValue::Kind::String:
             return SettingValue{j.string};
         default:
-            return std::nullopt;
+            return SettingValue{OtherJson{write_json(j)}};
     }
 }
 
@@ -103,6 +107,7 @@ bool on_when_truthy(const SettingValue& v) {
                           [](const Whole& w) { return w != 0; },
                           [](double d) { return d != 0.0; },  // NaN counts as on
                           [](const std::string& s) { return !s.empty(); },
+                          [](const OtherJson&) { return false; },
                       },
                       v);
 }
@@ -113,6 +118,7 @@ bool on_when_true(const SettingValue& v) {
                           [](const Whole& w) { return w == 1; },
                           [](double d) { return d == 1.0; },
                           [](const std::string&) { return false; },
+                          [](const OtherJson&) { return false; },
                       },
                       v);
 }
@@ -123,6 +129,7 @@ std::optional<Whole> taken_as_whole(const SettingValue& v) {
                           [](const Whole& w) -> std::optional<Whole> { return w; },
                           [](double d) { return whole_from_real(d); },
                           [](const std::string& s) { return parse_whole(s); },
+                          [](const OtherJson&) -> std::optional<Whole> { return std::nullopt; },
                       },
                       v);
 }
@@ -133,6 +140,7 @@ std::optional<double> taken_as_real(const SettingValue& v) {
                           [](const Whole& w) -> std::optional<double> { return to_double(w); },
                           [](double d) -> std::optional<double> { return d; },
                           [](const std::string& s) { return parse_real(s); },
+                          [](const OtherJson&) -> std::optional<double> { return std::nullopt; },
                       },
                       v);
 }
@@ -141,6 +149,11 @@ std::optional<SettingKey> setting_key_of(std::string_view name) {
     for (std::size_t i = 0; i < setting_count; ++i)
         if (setting_key[i] == name) return static_cast<SettingKey>(i);
     return std::nullopt;
+}
+
+const SettingValue& Settings::in_use(SettingKey k) const {
+    const std::size_t i = position(k);
+    return std::holds_alternative<OtherJson>(value[i]) ? setting_default[i] : value[i];
 }
 
 Whole Settings::whole(SettingKey k) const {
@@ -204,8 +217,7 @@ Settings load_setting(Files& files, std::string* notice) {
         return say("[Error] " + file + " does not hold a JSON object" + fallback);
     for (std::size_t i = 0; i < setting_count; ++i) {
         if (i == position(SettingKey::PathData)) continue;  // recomputed from the folder
-        if (const JsonValue* member = doc->find(setting_key[i]))
-            if (auto v = from_json(*member)) s.value[i] = std::move(*v);
+        if (const JsonValue* member = doc->find(setting_key[i])) s.value[i] = from_json(*member);
     }
     return s;
 }

@@ -42,10 +42,17 @@ extern const std::array<std::string_view, setting_count> setting_unit;
 // The setting a file member name stands for (case-sensitive).
 std::optional<SettingKey> setting_key_of(std::string_view name);
 
-// A setting's value keeps the kind it has in the file: true/false, whole, real or text.
-using SettingValue = std::variant<bool, Whole, double, std::string>;
+// A value of another kind (null, a list or an object) written into the file by hand, held as
+// its one-line JSON text: written back unchanged; whoever reads the setting gets its default.
+struct OtherJson {
+    std::string text;
+    bool operator==(const OtherJson&) const = default;
+};
 
-// Ways of reading a value.
+// A setting's value keeps the kind it has in the file: true/false, whole, real, text or other.
+using SettingValue = std::variant<bool, Whole, double, std::string, OtherJson>;
+
+// Ways of reading a value. A value of another kind reads as off, and as no number.
 bool on_when_truthy(const SettingValue& v);
 bool on_when_true(const SettingValue& v);
 std::optional<Whole> taken_as_whole(const SettingValue& v);
@@ -58,8 +65,11 @@ struct Settings {
     const SettingValue& get(SettingKey k) const { return value[position(k)]; }
     void set(SettingKey k, SettingValue v) { value[position(k)] = std::move(v); }
 
-    bool truthy(SettingKey k) const { return on_when_truthy(get(k)); }
-    bool equals_true(SettingKey k) const { return on_when_true(get(k)); }
+    // The value its consumers read: the default in place of a value of another kind.
+    const SettingValue& in_use(SettingKey k) const;
+
+    bool truthy(SettingKey k) const { return on_when_truthy(in_use(k)); }
+    bool equals_true(SettingKey k) const { return on_when_true(in_use(k)); }
     // Taken as a whole number / a real; the setting's default when the value cannot be read so.
     Whole whole(SettingKey k) const;
     double real(SettingKey k) const;
@@ -72,7 +82,8 @@ Settings default_settings(const std::string& current_path);
 inline constexpr const char* setting_path = "data/setting.json";
 // Reads data/setting.json. Missing file: defaults, the file is created and notice says so.
 // A file that cannot be read or parsed: defaults in memory, the file untouched, and notice is
-// one "[Error] ..." line. A member missing or of another kind: that setting's default.
+// one "[Error] ..." line. A member missing: that setting's default. A member of another kind
+// (null, list, object) is kept as OtherJson.
 // notice is empty when there is nothing to say.
 Settings load_setting(Files& files, std::string* notice);
 // The one-line JSON text of all twelve entries.

@@ -1,9 +1,220 @@
 #include "numbrook/screens/options_editor.hpp"
 
+#include <string>
+#include <variant>
+
+#include "numbrook/ui/paged_list.hpp"
+
 namespace numbrook {
 
+namespace {
+
+// A page size far beyond the twelve settings would print endless empty slots; past this
+// many the rest are left out.
+constexpr unsigned long max_empty_slots = 1000;
+
+enum class Kind { Boolean, WholeNumber, Real, Text, Other };
+
+Kind kind_of(const SettingValue& v) {
+    static_assert(std::variant_size_v<SettingValue> == 5);
+    return static_cast<Kind>(v.index());  // the order of SettingValue's alternatives
+}
+
+// The value followed by its unit: True/False, decimal, float_text, the text, or JSON text.
+std::string value_text(const SettingValue& v, std::size_t pos) {
+    std::string s;
+    if (const bool* b = std::get_if<bool>(&v))
+        s = *b ? "True" : "False";
+    else if (const Whole* w = std::get_if<Whole>(&v))
+        s = whole_text(*w);
+    else if (const double* d = std::get_if<double>(&v))
+        s = float_text(*d);
+    else if (const std::string* t = std::get_if<std::string>(&v))
+        s = *t;
+    else
+        s = std::get<OtherJson>(v).text;
+    s += setting_unit[pos];
+    return s;
+}
+
+const std::string& kind_colour(const SettingValue& v, const Palette& p) {
+    switch (kind_of(v)) {
+        case Kind::Boolean:
+            return std::get<bool>(v) ? p.col_skyblue : p.col_midblue;
+        case Kind::WholeNumber:
+            return p.col_lime;
+        case Kind::Real:
+            return p.col_pink;
+        case Kind::Text:
+            return p.col_orange;
+        case Kind::Other:
+            break;
+    }
+    return p.col_white;
+}
+
+std::string coloured_value(const Screen& sc, std::size_t pos) {
+    const SettingValue& v = sc.setting.value[pos];
+    return sc.col(value_text(v, pos), kind_colour(v, sc.pal));
+}
+
+// The section headers printed before a position.
+void headers(Screen& sc, std::size_t pos) {
+    switch (pos) {
+        case 0:
+            sc.line("+ Gameplay +");
+            sc.line("  - Division");
+            break;
+        case 3:
+            sc.line("  - Modifier");
+            break;
+        case 5:
+            sc.line("  - Other");
+            break;
+        case 6:
+            sc.line("+ GUI +");
+            break;
+        case 8:
+            sc.line("+ Other +");
+            break;
+        default:
+            break;
+    }
+}
+
+void row(Screen& sc, std::size_t pos) {
+    const std::size_t number = pos + 1;
+    sc.line("(" + sc.col(std::to_string(number), sc.pal.col_yellow) + ")" +
+            (number < 10 ? "  " : " ") + ljust(setting_name[pos], 40) + " [ " +
+            coloured_value(sc, pos) + " ]");
+}
+
+void draw(Screen& sc, PagedList& paged, const Settings& setting) {
+    paged.layout(Whole(static_cast<unsigned long>(setting_count)),
+                 setting.whole(SettingKey::OptionsItemDis));
+    sc.open_with_exit("Options");
+    const Whole first = paged.start();
+    const Whole last = first + paged.slot_count();  // one past the page's last slot
+    unsigned long empty = 0;
+    for (Whole i = first; i < last && empty < max_empty_slots; ++i) {
+        if (i < setting_count) {
+            const std::size_t pos = i.get_ui();
+            headers(sc, pos);
+            row(sc, pos);
+        } else {
+            sc.line();
+            ++empty;
+        }
+    }
+    sc.line();
+    sc.line(paged.footer(std::to_string(setting_count)));
+    sc.line("(s) - Save Change | (r) - Reset to default");
+    sc.line(RULE);
+}
+
+void save(App& app, Screen& sc) {
+    if (!sc.confirm_lenient("Are you sure want to save setting? ( Yes 1 | No 0 ): ")) return;
+    std::string err;
+    if (!save_setting(app.setting, app.files, &err)) {
+        sc.line(std::string("[Error] Could not save ") + setting_path + " (" + err + ")");
+        return;
+    }
+    sc.line("Save Setting Complete!");
+    sc.pause_exit();
+}
+
+void reset(App& app, Screen& sc) {
+    if (!sc.confirm_lenient("Are you sure want to reset? ( Yes 1 | No 0 ): ")) return;
+    reset_setting(app.setting);
+    sc.line("Reset Setting Complete!");
+    sc.pause_exit();
+}
+
+void colour_guide(const App& app, Screen& sc) {
+    sc.open("Color Guide");
+    sc.line(sc.col("String", app.pal.col_orange));
+    sc.line(sc.col("Integer", app.pal.col_lime));
+    sc.line(sc.col("Float", app.pal.col_pink));
+    sc.line(sc.col("Booleen", app.pal.col_skyblue));
+    sc.line(RULE);
+    sc.pause_exit();
+}
+
+// Asks for a new value of the kind the setting holds now and stores it; the kind never
+// changes. "x" or an empty line keeps the value.
+void change_item(App& app, Screen& sc, const std::string& typed, std::size_t pos) {
+    sc.line();
+    sc.line("(" + sc.col(typed, app.pal.col_yellow) + ") " + std::string(setting_name[pos]) +
+            " [ " + coloured_value(sc, pos) + " ]");
+    SettingValue& v = app.setting.value[pos];
+    switch (kind_of(v)) {
+        case Kind::Boolean: {
+            const std::string a = sc.ask("Change Vaule to (boolean): ");
+            if (a == "t" || a == "True" || a == "true") v = true;
+            if (a == "f" || a == "False" || a == "false") v = false;
+            return;
+        }
+        case Kind::WholeNumber: {
+            const std::string a = sc.ask("Change Vaule to (int): ");
+            if (a == "x" || a.empty()) return;
+            if (std::optional<Whole> w = parse_whole(a))
+                v = std::move(*w);
+            else
+                sc.line("[Error] Expected a whole number (int)");
+            return;
+        }
+        case Kind::Real: {
+            const std::string a = sc.ask("Change Vaule to (float): ");
+            if (a == "x" || a.empty()) return;
+            if (std::optional<double> d = parse_real(a))
+                v = *d;
+            else
+                sc.line("[Error] Expected a real number (float)");
+            return;
+        }
+        case Kind::Text: {
+            std::string a = sc.ask("Change Vaule to (str): ");
+            if (a == "x" || a.empty()) return;
+            v = std::move(a);
+            return;
+        }
+        case Kind::Other:
+            sc.line("[Info] This value cannot be edited here.");
+            return;
+    }
+}
+
+// True when the first character is a decimal digit (only the first is tested).
+bool check_if_num(std::string_view text) {
+    return !text.empty() && text[0] >= '0' && text[0] <= '9';
+}
+
+}  // namespace
+
 void options_editor(App& app) {
-    app.screen().line("[Info] Options is coming in a later version.");
+    PagedList paged;
+    for (;;) {
+        Screen sc = app.screen();
+        draw(sc, paged, app.setting);
+        const std::string cmd = sc.command();
+        if (cmd == "x" || cmd == "/") return;
+        if (paged.command(cmd, sc) != PagedList::Result::NotPaging) {
+            // moved or refused
+        } else if (cmd == "s") {
+            save(app, sc);
+        } else if (cmd == "r") {
+            reset(app, sc);
+        } else if (cmd == "c") {
+            colour_guide(app, sc);
+        } else if (std::optional<Whole> k = check_if_num(cmd) ? parse_whole(cmd) : std::nullopt;
+                   k && *k >= 1 && *k <= setting_count) {
+            change_item(app, sc, cmd, k->get_ui() - 1);
+        } else {
+            sc.line("[Error] Invalid Option");
+        }
+        // 16 Color Mode acts on the next drawing.
+        app.pal = change_col(app.setting);
+    }
 }
 
 }  // namespace numbrook

@@ -157,15 +157,33 @@ TEST(SettingsFile, NonFiniteRealsSurviveTheFile) {
     }
 }
 
-TEST(SettingsFile, MembersOfOtherKindsOrMissingTakeTheirDefaults) {
+TEST(SettingsFile, MembersOfOtherKindsAreKeptAndReadAsTheDefault) {
     Folder f;
     const Settings defaults = default_settings(f.dir.path());
-    for (const std::string v : {"null", "[]", "[5]", "{}", R"({"a": 5})"}) {
-        Settings s = f.load(file_with(f.dir.path(), "MaxComboScore", v));
-        EXPECT_EQ(s.get(SettingKey::MaxComboScore), defaults.get(SettingKey::MaxComboScore)) << v;
+    for (const std::string v :
+         {"null", "[]", "[5]", "{}", R"({"a": 5})", R"([1.0, "\u00e9", {"b": null}])"}) {
+        const std::string file = file_with(f.dir.path(), "MaxComboScore", v);
+        Settings s = f.load(file);
+        const auto* kept = std::get_if<OtherJson>(&s.get(SettingKey::MaxComboScore));
+        ASSERT_NE(kept, nullptr) << v;
+        EXPECT_EQ(kept->text, v);
+        EXPECT_EQ(s.whole(SettingKey::MaxComboScore), 5) << v;
+        EXPECT_EQ(s.real(SettingKey::MaxComboScore), 5.0) << v;
         EXPECT_EQ(f.console.output, "") << v;
+        // Saved back exactly as it was written.
+        ASSERT_TRUE(save_setting(s, f.files, nullptr));
+        EXPECT_EQ(f.dir.read(setting_path), file) << v;
     }
-    Settings s = f.load(R"({"NoColor": true})");
+    // On/off settings of another kind read as their defaults, whichever way they are read.
+    Settings s = f.load(
+        R"({"CheckNum1IsGreaterNum2": null, "ConfirmExit": {}, "NoColor": [1], "16Color": [1]})");
+    EXPECT_TRUE(s.truthy(SettingKey::CheckNum1IsGreaterNum2));
+    EXPECT_TRUE(s.equals_true(SettingKey::ConfirmExit));
+    EXPECT_FALSE(s.truthy(SettingKey::NoColor));
+    EXPECT_FALSE(s.equals_true(SettingKey::Color16));
+    EXPECT_TRUE(std::holds_alternative<OtherJson>(s.get(SettingKey::NoColor)));
+    // Missing members take their defaults.
+    s = f.load(R"({"NoColor": true})");
     SettingValue on = true;
     for (std::size_t i = 0; i < setting_count; ++i)
         EXPECT_EQ(s.value[i], i == 8 ? on : defaults.value[i]) << setting_key[i];

@@ -317,16 +317,22 @@ TEST(Results, CommandsAndNotices) {
     const std::string screen =
         results("0m 30.0s", "100.0%", "SX+", "0/1 Perfect!!", "x0", "1.0s (10.0%) Round 1",
                 "1.0s (10.0%) Round 1", "1.0s (10.0%) Round 1", "1.0s", "1 (100.0%)", "0 (0.0%)");
-    const std::string out = h.show({"I", " i", "n ", "d", "++", "s", "x", "*", "-"});
     auto save_game = [](const std::string& typed) {
         return lines({"", "Save Game", RULE, "(1) - Save as       : 09501214122024+0700_save.json",
                       "(2) - File Location : /numbrook/saves", "(3) - Change File Format [ .json ]",
                       "", "(s , +) - Save", "(x , -) - Back", RULE, ">> " + typed});
     };
+    // The detail view, left again with "x" or "/", then the results drawn again.
+    const std::string detail =
+        lines({"", "Time info                             (x,-)", RULE,
+               "(1)  1.0s (10.0%) Min Time", "", "", "", "", "", "", "", "", "", "",
+               "Avg Time : 1.0s", "", "(-) < Page 1 / 1 > (+) | 1 Items",
+               "(c) - Change View  [ Time ]", RULE}) +
+        ">> ";
+    const std::string out = h.show({"I", " i", "n ", "d", "x", "++", "/", "s", "x", "*", "-"});
     EXPECT_TRANSCRIPT(screen + "I\n[Error] Invalid Input\n" + screen +
                           " i\n[Error] Invalid Input\n" + screen + "n \n[Error] Invalid Input\n" +
-                          screen + "d\n" + "[Info] Detail info is coming in a later version.\n" +
-                          screen + "++\n" + "[Info] Detail info is coming in a later version.\n" +
+                          screen + "d\n" + detail + "x\n" + screen + "++\n" + detail + "/\n" +
                           screen + "s\n" + save_game("x") + screen + "*\n" + save_game("-") +
                           screen,
                       out);
