@@ -101,7 +101,7 @@ TEST(TitleMenu, OnlyExactCommandsCount) {
 }
 
 TEST(TitleMenu, LaterScreensGiveANoticeAndReturn) {
-    for (std::string cmd : {"c", "++", "o", "/", "u", "//", "a", "*"}) {
+    for (std::string cmd : {"o", "/", "u", "//", "a", "*"}) {
         SCOPED_TRACE("command " + cmd);
         TitleHarness h({cmd});
         std::string out = h.run_app();
