@@ -14,7 +14,7 @@ class StdConsole : public Console {
     ~StdConsole() override;
     void write(std::string_view text) override;
     std::optional<std::string> read_line() override;
-    void flush();
+    void flush() override;
 
   private:
     std::string out_;

@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "numbrook/text/colour_hex.hpp"
+
 namespace numbrook {
 
 namespace {
@@ -50,21 +52,7 @@ std::string checked_colour(std::string_view c, std::string_view fallback) {
 }  // namespace
 
 bool is_colour_triplet(std::string_view text) {
-    int parts = 0;
-    std::size_t i = 0;
-    for (;;) {
-        int value = 0, digits = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 4) {
-            value = value * 10 + (text[i] - '0');
-            ++digits;
-            ++i;
-        }
-        if (digits == 0 || digits > 3 || value > 255) return false;
-        ++parts;
-        if (i == text.size()) return parts == 3;
-        if (text[i] != ';' || parts == 3) return false;
-        ++i;
-    }
+    return parse_rgb(text).has_value();
 }
 
 Player::Player(std::string name_, Whole exp_, std::string country_, std::string col_fg_,

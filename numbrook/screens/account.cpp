@@ -1,9 +1,117 @@
 #include "numbrook/screens/account.hpp"
 
+#include "nb_lib/nb_colorpicker.hpp"
+#include "numbrook/screens/country_selector.hpp"
+#include "numbrook/text/colour_hex.hpp"
+#include "numbrook/ui/player_view.hpp"
+
 namespace numbrook {
 
+namespace {
+
+// The program's console as the colour editor sees it.
+class EditorConsole : public nb_lib::LineIo {
+  public:
+    explicit EditorConsole(Console& console) : console_(console) {}
+    void write(std::string_view text) override { console_.write(text); }
+    std::optional<std::string> read_line() override { return console_.read_line(); }
+    void flush() override { console_.flush(); }
+
+  private:
+    Console& console_;
+};
+
+// A stored colour as six hex digits; one that is not "{R};{G};{B}" shows as its default,
+// as the name is drawn.
+std::string hex_of(const std::string& colour, std::string_view fallback) {
+    return rgb_to_hex(colour).value_or(*rgb_to_hex(fallback));
+}
+
+// The colour editor on one of the name's colours; the answer is stored as "{R};{G};{B}".
+void edit_colour(App& app, std::string& colour, std::string_view fallback) {
+    EditorConsole io(app.console);
+    const std::optional<std::string> got =
+        nb_lib::nb_colorpicker::color_editor(hex_of(colour, fallback), app.keys, io);
+    if (!got) throw EndOfInput();
+    if (std::optional<std::string> rgb = hex_to_rgb(*got)) colour = std::move(*rgb);
+}
+
+// Asks for a name until it is confirmed or declined; any other answer asks for it anew.
+void change_name(App& app) {
+    Screen s = app.screen();
+    for (;;) {
+        std::string name = s.ask("Change the name to : ");
+        const std::optional<bool> yes =
+            yes_no(s.ask("Are you sure you want this name? ( " + name + " ) ( Yes 1 | No 0 ) : "));
+        if (yes) {
+            if (*yes) app.player->name = std::move(name);
+            return;
+        }
+        s.line("[Error] Invalid Input");
+    }
+}
+
+void save_profile(App& app) {
+    std::string err;
+    if (!write_data(*app.player, app.files, &err))
+        app.screen().line(std::string("[Error] Could not write ") + profile_path + " (" + err +
+                          "); the old file is kept and the changes last for this run only");
+}
+
+void customize_account(App& app) {
+    Player& p = *app.player;
+    for (;;) {
+        Screen s = app.screen();
+        s.open_with_exit("Customize Account");
+        s.line(show_name(p, app.setting));
+        s.line(p.show_country());
+        s.line();
+        s.line("(n) - Change Name");
+        s.line("(c) - Change Country");
+        s.line("(1) - Foreground Color #" + hex_of(p.col_fg, default_fg));
+        s.line("(2) - Background Color #" + hex_of(p.col_bg, default_bg));
+        s.line(RULE);
+        const std::string cmd = s.command();
+        if (cmd == "x" || cmd == "-") {
+            save_profile(app);
+            return;
+        }
+        if (cmd == "n") {
+            change_name(app);
+        } else if (cmd == "c") {
+            if (std::optional<std::string> country =
+                    country_selector(CountryForm::Account, s, app.files))
+                p.country = std::move(*country);
+        } else if (cmd == "1") {
+            edit_colour(app, p.col_fg, default_fg);
+        } else if (cmd == "2") {
+            edit_colour(app, p.col_bg, default_bg);
+        } else {
+            s.line("[Error] Invalid Input");
+        }
+    }
+}
+
+}  // namespace
+
 void account_screen(App& app) {
-    app.screen().line("[Info] Account is coming in a later version.");
+    for (;;) {
+        Screen s = app.screen();
+        const Player& p = *app.player;
+        s.open_with_exit("Account");
+        s.line(show_name(p, app.setting));
+        s.line(p.show_country());
+        s.line(show_exp(p, app.setting, app.pal));
+        s.line();
+        s.line("(c) - Customize Account");
+        s.line(RULE);
+        const std::string cmd = s.command();
+        if (cmd == "x" || cmd == "-") return;
+        if (cmd == "c")
+            customize_account(app);
+        else
+            s.line("[Error] Invalid Input");
+    }
 }
 
 }  // namespace numbrook

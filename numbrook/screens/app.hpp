@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "nb_lib/key_events.hpp"
 #include "numbrook/game/game_config.hpp"
 #include "numbrook/game/release_links.hpp"
 #include "numbrook/game/session_record.hpp"
@@ -28,6 +29,7 @@ struct Seams {
     Random& random;
     Files& files;
     Https& https;
+    nb_lib::KeyEvents& keys = nb_lib::no_keys();  // the colour editor's keys
 };
 
 struct App {
@@ -37,6 +39,7 @@ struct App {
     Random& random;
     Files& files;
     Https& https;
+    nb_lib::KeyEvents& keys;
 
     Settings setting;
     Palette pal;
@@ -52,7 +55,8 @@ struct App {
           calendar(s.calendar),
           random(s.random),
           files(s.files),
-          https(s.https) {}
+          https(s.https),
+          keys(s.keys) {}
     Screen screen() { return Screen{console, setting, pal}; }
 };
 

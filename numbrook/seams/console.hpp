@@ -13,6 +13,8 @@ class Console {
     virtual void write(std::string_view text) = 0;
     // One line without its line break; nullopt at end of input or on Ctrl-C.
     virtual std::optional<std::string> read_line() = 0;
+    // Makes everything written so far visible (before a wait that is not a line read).
+    virtual void flush() {}
 };
 
 }  // namespace numbrook

@@ -100,19 +100,6 @@ TEST(TitleMenu, OnlyExactCommandsCount) {
     }
 }
 
-TEST(TitleMenu, LaterScreensGiveANoticeAndReturn) {
-    for (std::string cmd : {"c", "++"}) {
-        SCOPED_TRACE("command " + cmd);
-        TitleHarness h({cmd});
-        std::string out = h.run_app();
-        auto first = title_screen();
-        ASSERT_EQ(out.substr(0, first.size()), first);
-        std::string rest = out.substr(first.size());
-        EXPECT_EQ(rest.rfind("[Info] ", 0), 0u) << rest;
-        EXPECT_NE(rest.find(title_screen()), std::string::npos);
-    }
-}
-
 TEST(TitleMenu, UpdateCheckAndAboutOpenAndReturn) {
     struct Case {
         std::string cmd, leave, title;

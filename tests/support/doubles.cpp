@@ -309,6 +309,37 @@ FetchResult FakeHttps::get(const std::string& url) {
     return it->second;
 }
 
+// ---- key events ----
+
+bool ScriptedKeys::ready(std::string* why) {
+    if (!is_terminal && why) *why = "standard input is not a terminal";
+    return is_terminal;
+}
+
+bool ScriptedKeys::wait() {
+    ++waits;
+    if (moments.empty()) return false;
+    now_ = std::move(moments.front());
+    moments.pop_front();
+    return true;
+}
+
+bool ScriptedKeys::held(Key key, bool with_shift) const {
+    for (Key k : now_.keys)
+        if (k == key) return !with_shift || now_.shift;
+    return false;
+}
+
+void ScriptedKeys::send_escape() {
+    ++escapes;
+    now_ = {};
+}
+
+void ScriptedKeys::press(Key key, bool shift) {
+    hold({key}, shift);
+    hold({});
+}
+
 // ---- harnesses ----
 
 Harness::Harness() {

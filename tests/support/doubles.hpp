@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "nb_lib/key_events.hpp"
 #include "numbrook/platform/disk_files.hpp"
 #include "numbrook/screens/app.hpp"
 
@@ -170,6 +171,33 @@ class FakeHttps : public Https {
     std::vector<std::string> requested;
 };
 
+// Key events from a script: each event is the set of keys held right after it. Running out
+// of events is end of input.
+class ScriptedKeys : public nb_lib::KeyEvents {
+  public:
+    using Key = nb_lib::Key;
+    struct Moment {
+        std::vector<Key> keys;  // held after the event
+        bool shift = false;     // Shift held with them
+    };
+    bool ready(std::string* why) override;
+    bool wait() override;
+    bool held(Key key, bool with_shift) const override;
+    void send_escape() override;
+    // A key going down (with Shift when asked), then going up.
+    void press(Key key, bool shift = false);
+    // One event after which exactly these keys are held.
+    void hold(std::vector<Key> keys, bool shift = false) { moments.push_back({keys, shift}); }
+
+    std::deque<Moment> moments;
+    bool is_terminal = true;  // false: ready() says input is not a terminal
+    int waits = 0;
+    int escapes = 0;
+
+  private:
+    Moment now_;
+};
+
 // An App on scripted doubles over in-memory files holding the default data files.
 struct Harness {
     ScriptedConsole console;
@@ -179,7 +207,8 @@ struct Harness {
     MemoryFiles disk;
     FaultyFiles files{disk};
     FakeHttps https;
-    App app{Seams{console, clock, calendar, random, files, https}};
+    ScriptedKeys keys;
+    App app{Seams{console, clock, calendar, random, files, https, keys}};
 
     Harness();
     // Writes the default data files.

@@ -1,0 +1,25 @@
+#include "nb_lib/key_events.hpp"
+
+namespace nb_lib {
+
+namespace {
+
+class NoKeys : public KeyEvents {
+  public:
+    bool ready(std::string* why) override {
+        if (why) *why = "no keyboard is connected to this program";
+        return false;
+    }
+    bool wait() override { return false; }
+    bool held(Key, bool) const override { return false; }
+    void send_escape() override {}
+};
+
+}  // namespace
+
+KeyEvents& no_keys() {
+    static NoKeys keys;
+    return keys;
+}
+
+}  // namespace nb_lib

@@ -1,0 +1,136 @@
+// The built program on a pseudo-terminal: the colour editor reads real key presses, and the
+// terminal is left in the mode it was found in, however the editor ends.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include "process/pty_support.hpp"
+#include "support/doubles.hpp"
+
+namespace numbrook::testing {
+namespace {
+
+// The terminal's queries when the editor first reads keys: kitty flags, device attributes.
+const std::string queries = "\x1b[?u\x1b[c";
+const std::string device_answer = "\x1b[?62;22c";
+
+// From the title menu to the colour editor of the foreground colour, in raw mode.
+void open_editor(PtyProgram& p, const std::string& answer) {
+    ASSERT_TRUE(p.wait_for("V.0.4.23 Alpha")) << p.output();
+    p.send("c\n");
+    ASSERT_TRUE(p.wait_for("(c) - Customize Account")) << p.output();
+    p.send("c\n");
+    ASSERT_TRUE(p.wait_for("(2) - Background Color #000000")) << p.output();
+    p.send("1\n");
+    ASSERT_TRUE(p.wait_for(queries)) << p.output();
+    const termios raw = p.mode();
+    EXPECT_FALSE(raw.c_lflag & ICANON);
+    EXPECT_FALSE(raw.c_lflag & ECHO);
+    p.send(answer);
+}
+
+// From the Customize Account screen back out of the program.
+void leave_program(PtyProgram& p) {
+    p.send("x\n");
+    ASSERT_TRUE(p.wait_for("(c) - Customize Account")) << p.output();
+    p.send("x\n");
+    ASSERT_TRUE(p.wait_for("V.0.4.23 Alpha")) << p.output();
+    p.send("x\n");
+    ASSERT_TRUE(p.wait_for("Are you sure want to quit?")) << p.output();
+    p.send("1\n");
+    ASSERT_TRUE(p.wait_for("Bye!")) << p.output();
+}
+
+struct PtyTest : ::testing::Test {
+    TempDir dir;
+    PtyTest() { dir.write("data/user_data.txt", test_profile); }
+};
+
+// Without the kitty protocol each key read is a press and a release; upper case is Shift.
+TEST_F(PtyTest, KeysChangeTheColourAndTheTerminalIsRestored) {
+    PtyProgram p(dir.path());
+    const termios before = p.mode();
+    ASSERT_NO_FATAL_FAILURE(open_editor(p, device_answer));
+    // Red down twice by 8, green row, step 16, green down by 16, accept.
+    p.send("aasDau");
+    ASSERT_TRUE(p.wait_for("(1) - Foreground Color #efefff")) << p.output();
+    EXPECT_TRUE(same_mode(p.mode(), before));
+    ASSERT_NO_FATAL_FAILURE(leave_program(p));
+    const int status = p.finish();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(same_mode(p.mode(), before));
+    EXPECT_EQ(dir.read("data/user_data.txt"), "Tester\n0\nThailand\n239;239;255\n0;0;0\n");
+    EXPECT_EQ(p.output().find("\x1b[>"), std::string::npos);  // no kitty flags pushed
+}
+
+// With the kitty protocol, flags are pushed and popped, and events say press, repeat, release.
+TEST_F(PtyTest, KittyProtocolEvents) {
+    PtyProgram p(dir.path());
+    const termios before = p.mode();
+    ASSERT_NO_FATAL_FAILURE(open_editor(p, "\x1b[?0u" + device_answer));
+    ASSERT_TRUE(p.wait_for("\x1b[>11u")) << p.output();
+    p.send(
+        "\x1b[57441;2u"    // Shift down
+        "\x1b[100;2u"      // D down with Shift: step 16
+        "\x1b[100;2:3u"    // D up
+        "\x1b[57441;1:3u"  // Shift up
+        "\x1b[115u"        // S down: green row
+        "\x1b[115;1:3u"    // S up
+        "\x1b[97u"         // A down: green - 16
+        "\x1b[97;1:2u"     // A repeats: green - 16 again
+        "\x1b[97;1:3u"     // A up
+        "\x1b[117u");      // U down: accept
+    ASSERT_TRUE(p.wait_for("\x1b[<u")) << p.output();
+    ASSERT_TRUE(p.wait_for("(1) - Foreground Color #ffdfff")) << p.output();
+    EXPECT_TRUE(same_mode(p.mode(), before));
+    ASSERT_NO_FATAL_FAILURE(leave_program(p));
+    const int status = p.finish();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(same_mode(p.mode(), before));
+    EXPECT_EQ(dir.read("data/user_data.txt"), "Tester\n0\nThailand\n255;223;255\n0;0;0\n");
+}
+
+// Ctrl-C (as a key or a signal), SIGTERM and SIGHUP inside the editor: the terminal is
+// restored; Ctrl-C ends the program cleanly, the others end it as they always do.
+TEST_F(PtyTest, InterruptedEditorRestoresTheTerminal) {
+    struct Case {
+        const char* what;
+        int sig;        // 0: the Ctrl-C key instead of a signal
+        int killed_by;  // 0: exits with status 0
+    };
+    const Case cases[] = {
+        {"Ctrl-C key", 0, 0},
+        {"SIGINT", SIGINT, 0},
+        {"SIGTERM", SIGTERM, SIGTERM},
+        {"SIGHUP", SIGHUP, SIGHUP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PtyProgram p(dir.path());
+        const termios before = p.mode();
+        ASSERT_NO_FATAL_FAILURE(open_editor(p, device_answer));
+        p.send("a");
+        ASSERT_TRUE(p.wait_for("247 | f7")) << p.output();
+        if (c.sig)
+            p.signal(c.sig);
+        else
+            p.send("\x03");
+        const int status = p.finish();
+        if (c.killed_by) {
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            EXPECT_EQ(WTERMSIG(status), c.killed_by);
+        } else {
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        }
+        EXPECT_TRUE(same_mode(p.mode(), before));
+        EXPECT_TRUE(p.output().ends_with("\x1b[?25h") || p.output().ends_with("\n"))
+            << p.output().substr(p.output().size() - 20);
+        EXPECT_EQ(dir.read("data/user_data.txt"), test_profile);
+    }
+}
+
+}  // namespace
+}  // namespace numbrook::testing
