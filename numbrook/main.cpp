@@ -1,12 +1,26 @@
-// Numbrook: wires the real platform and runs the game.
+// Numbrook: reads the command line, wires the real platform and runs the game.
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "nb_lib/terminal_keys.hpp"
 #include "numbrook/platform/disk_files.hpp"
 #include "numbrook/platform/https_client.hpp"
 #include "numbrook/platform/std_console.hpp"
 #include "numbrook/platform/system.hpp"
 #include "numbrook/screens/app.hpp"
+#include "numbrook/screens/command_line.hpp"
 
-int main() {
+int main(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    const numbrook::CommandLine command = numbrook::read_command_line(args);
+    if (command.request != numbrook::Request::Play) {
+        std::FILE* out = command.request == numbrook::Request::Misuse ? stderr : stdout;
+        std::fputs(command.text.c_str(), out);
+        // A help or version text that could not be written is a failure.
+        return std::fflush(out) == 0 ? command.status : 1;
+    }
     numbrook::StdConsole console;
     numbrook::SteadyClock clock(&console);
     numbrook::SystemCalendar calendar;

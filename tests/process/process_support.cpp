@@ -21,24 +21,45 @@ std::string quote(const std::string& s) {
 }
 }  // namespace
 
-ProcessResult run_program(const std::string& folder, const std::string& input) {
-    std::string in = folder + "/.stdin", out = folder + "/.stdout";
+namespace {
+std::string read_and_remove(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    f.close();
+    std::remove(path.c_str());
+    return ss.str();
+}
+
+// Runs the program in folder with args, input on standard input, standard output to out and
+// standard error to its own file when split_error, else into the output.
+ProcessResult run_in(const std::string& folder, const std::vector<std::string>& args,
+                     const std::string& input, bool split_error) {
+    std::string in = folder + "/.stdin", out = folder + "/.stdout", err = folder + "/.stderr";
     {
         std::ofstream f(in, std::ios::binary);
         f << input;
     }
-    std::string cmd = "cd " + quote(folder) + " && " + quote(NUMBROOK_BINARY) + " < " + quote(in) +
-                      " > " + quote(out) + " 2>&1";
+    std::string cmd = "cd " + quote(folder) + " && " + quote(NUMBROOK_BINARY);
+    for (const std::string& a : args) cmd += " " + quote(a);
+    cmd += " < " + quote(in) + " > " + quote(out) + (split_error ? " 2>" + quote(err) : " 2>&1");
     int rc = std::system(cmd.c_str());
     ProcessResult r;
     r.status = (rc != -1 && WIFEXITED(rc)) ? WEXITSTATUS(rc) : -1;
-    std::ifstream f(out, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    r.output = ss.str();
+    r.output = read_and_remove(out);
+    if (split_error) r.error = read_and_remove(err);
     std::remove(in.c_str());
-    std::remove(out.c_str());
     return r;
+}
+}  // namespace
+
+ProcessResult run_program(const std::string& folder, const std::string& input) {
+    return run_in(folder, {}, input, false);
+}
+
+ProcessResult run_program(const std::string& folder, const std::vector<std::string>& args,
+                          const std::string& input) {
+    return run_in(folder, args, input, true);
 }
 
 }  // namespace numbrook::testing
