@@ -75,7 +75,12 @@ while IFS= read -r lib; do
     elif [[ $names != *" $owner "* ]]; then
         fail "Depends does not name $owner (for $lib)"
     fi
-done < <(ldd "$program" | sed -n 's/.*=> \(\/[^ ]*\) .*/\1/p')
+done < <(
+    # The libraries the program names itself (not what they pull in), as the loader finds them.
+    for soname in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }'); do
+        ldd "$program" | awk -v so="$soname" '$1 == so && $2 == "=>" { print $3 }'
+    done
+)
 
 # The command plays in the player's folder, creating it, and leaves the folder it runs in
 # alone; with an argument it makes no folder at all.
