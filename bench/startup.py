@@ -1,65 +1,54 @@
 #!/usr/bin/env python3
-"""Start to exit of the built game (title menu, then "x" with ConfirmExit off) against a
-minimal program that prints a screen of the same size and reads one line; both timed in
-the same run, reported as a ratio, with the peak memory of each.
+"""Start to exit of the built game (title menu, then "x" with ConfirmExit off) against the
+minimal program bench/startup_baseline (iostream prints the same title screen and reads one
+line), both from the same build. Paired runs, one of each in turn; CPU time is what the
+kernel accounts to each process (user + system). Then, where valgrind is installed, the
+instructions of one run of each (callgrind), and the peak memory of each.
 
 Usage: bench/startup.py [build dir] [runs]
 """
 import os
-import resource
 import subprocess
 import sys
-import tempfile
-import time
+
+import bench_common as bc
 
 build = sys.argv[1] if len(sys.argv) > 1 else "build"
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 200
-game = os.path.abspath(os.path.join(build, "numbrook"))
-baseline = os.path.abspath(os.path.join(build, "bench", "screen_baseline"))
+game = [os.path.abspath(os.path.join(build, "numbrook"))]
+bench_dir = os.path.abspath(os.path.join(build, "bench"))
 
-folder = tempfile.mkdtemp(prefix="numbrook-bench-")
-os.makedirs(os.path.join(folder, "data"))
-os.makedirs(os.path.join(folder, "saves"))
-with open(os.path.join(folder, "data", "user_data.txt"), "w") as f:
-    f.write("Bench\n1000\nThailand\n255;255;255\n0;0;0\n")
-repo = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-for name in ("preset_data.json", "country.json"):
-    with open(os.path.join(repo, "data", name)) as src, open(os.path.join(folder, "data", name), "w") as dst:
-        dst.write(src.read())
-with open(os.path.join(repo, "data", "setting.json")) as src:
-    settings = src.read().replace('"ConfirmExit": true', '"ConfirmExit": false')
-with open(os.path.join(folder, "data", "setting.json"), "w") as f:
-    f.write(settings)
+folder = bc.game_folder(settings_changes=[('"ConfirmExit": true', '"ConfirmExit": false')])
+exit_input = os.path.join(folder, "exit.txt")
+with open(exit_input, "w") as f:
+    f.write("x\n")
+with open(exit_input, "rb") as stdin:
+    screen = subprocess.run(game, stdin=stdin, capture_output=True, cwd=folder, check=True).stdout
+baseline = [os.path.join(bench_dir, "startup_baseline"), screen.decode()]
 
-screen = subprocess.run([game], input=b"x\n", cwd=folder, capture_output=True, check=True).stdout
-size = len(screen)
+game_cpu, base_cpu = [], []
+for _ in range(runs):
+    game_cpu.append(bc.cpu_run(game, exit_input, folder))
+    base_cpu.append(bc.cpu_run(baseline, exit_input, folder))
+pair_ratios = [g / b for g, b in zip(game_cpu, base_cpu) if b > 0]
 
-
-def measure(cmd):
-    best = float("inf")
-    total = 0.0
-    for _ in range(runs):
-        t0 = time.perf_counter()
-        subprocess.run(cmd, input=b"x\n", cwd=folder, stdout=subprocess.DEVNULL, check=True)
-        dt = time.perf_counter() - t0
-        total += dt
-        best = min(best, dt)
-    return total / runs, best
+print(f"screen: {len(screen)} bytes; {runs} paired runs")
+print(f"CPU numbrook: mean {sum(game_cpu) / runs * 1e3:.3f} ms, median {bc.median(game_cpu) * 1e3:.3f} ms")
+print(f"CPU minimal:  mean {sum(base_cpu) / runs * 1e3:.3f} ms, median {bc.median(base_cpu) * 1e3:.3f} ms")
+print(f"CPU ratio (numbrook / minimal): of the means {sum(game_cpu) / sum(base_cpu):.2f}, "
+      f"median of the pairs {bc.median(pair_ratios):.2f}")
+if bc.have("valgrind"):
+    gi = bc.instructions(game, exit_input, folder)
+    bi = bc.instructions(baseline, exit_input, folder)
+    print(f"instructions: numbrook {gi:,}, minimal {bi:,}, ratio {gi / bi:.2f}")
+else:
+    print("instructions: valgrind is not installed")
 
 
 def peak_kib(cmd):
-    with open(os.path.join(folder, "exit.txt"), "w") as f:
-        f.write("x\n")
-    out = subprocess.run([os.path.join(os.path.dirname(baseline), "peak_memory"),
-                          os.path.join(folder, "exit.txt")] + cmd,
+    out = subprocess.run([os.path.join(bench_dir, "peak_memory"), exit_input] + cmd,
                          cwd=folder, capture_output=True, check=True).stdout
     return int(out)
 
 
-game_mean, game_best = measure([game])
-base_mean, base_best = measure([baseline, str(size)])
-print(f"screen size: {size} bytes, {runs} runs each")
-print(f"numbrook start to exit: mean {game_mean*1e3:.3f} ms, best {game_best*1e3:.3f} ms")
-print(f"minimal program:        mean {base_mean*1e3:.3f} ms, best {base_best*1e3:.3f} ms")
-print(f"ratio (mean): {game_mean/base_mean:.2f}, ratio (best): {game_best/base_best:.2f}")
-print(f"peak memory: numbrook {peak_kib([game])} KiB, minimal program {peak_kib([baseline, str(size)])} KiB")
+print(f"peak memory: numbrook {peak_kib(game)} KiB, minimal {peak_kib(baseline)} KiB")

@@ -80,6 +80,8 @@ done < <(
     for soname in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }'); do
         ldd "$program" | awk -v so="$soname" '$1 == so && $2 == "=>" { print $3 }'
     done
+    # and libcurl, which the update check loads when it first runs.
+    ldconfig -p | awk '$1 == "libcurl.so.4" { print $NF; exit }'
 )
 
 # The command plays in the player's folder, creating it, and leaves the folder it runs in

@@ -22,9 +22,25 @@ std::string join(std::initializer_list<std::string_view> parts) {
     return out;
 }
 
-// The question as shown: "*" as "x", "/" as "÷", then " = ?? ".
-std::string shown_text(std::string_view sign_form) {
-    std::string shown;
+// The sign as shown: "*" as "x", "/" as "÷".
+std::string_view shown_sign(Operation op) {
+    switch (op) {
+        case Operation::Add:
+            return "+";
+        case Operation::Sub:
+            return "-";
+        case Operation::Mul:
+            return "x";
+        case Operation::Div:
+            break;
+    }
+    return "\xc3\xb7";  // ÷
+}
+
+// The question as shown, into shown (its capacity kept): "*" as "x", "/" as "÷", then
+// " = ?? ".
+void shown_text(std::string_view sign_form, std::string& shown) {
+    shown.clear();
     shown.reserve(sign_form.size() + 8);
     for (char c : sign_form) {
         if (c == '*')
@@ -35,7 +51,6 @@ std::string shown_text(std::string_view sign_form) {
             shown += c;
     }
     shown += " = ?? ";
-    return shown;
 }
 
 Num apply(Operation op, const Num& x, const Num& y) {
@@ -112,26 +127,75 @@ const Question& Gen_qna::re_random() {
     return question_;
 }
 
+const RangeBounds* Gen_qna::bounds() {
+    // The range is read again whenever the configuration's bounds change.
+    if (!bounds_read_ || !same_config_number(bound_source1_, ctx_.config.ran_num1) ||
+        !same_config_number(bound_source2_, ctx_.config.ran_num2)) {
+        bound_source1_ = ctx_.config.ran_num1;
+        bound_source2_ = ctx_.config.ran_num2;
+        bounds_ = range_bounds(ctx_.config);
+        bounds_read_ = true;
+    }
+    return bounds_ ? &*bounds_ : nullptr;
+}
+
+const RangeBounds& Gen_qna::drawable_bounds() {
+    const RangeBounds* b = bounds();
+    if (!b) throw std::logic_error("the number range holds no number to draw");
+    return *b;
+}
+
+Whole& Gen_qna::whole_answer() {
+    if (Whole* w = std::get_if<Whole>(&question_.answer)) return *w;
+    return question_.answer.emplace<Whole>();
+}
+
+void Gen_qna::finish_two() {
+    question_str_.clear();
+    append_whole(question_str_, n1_);
+    const std::size_t n1_end = question_str_.size();
+    question_str_ += ' ';
+    question_str_ += sign_of(oper_);
+    question_str_ += ' ';
+    append_whole(question_str_, n2_);
+    // The shown text: the same numbers around the shown sign.
+    std::string& shown = question_.text;
+    shown.assign(question_str_, 0, n1_end);
+    shown += ' ';
+    shown += shown_sign(oper_);
+    shown.append(question_str_, n1_end + 2);
+    shown += " = ?? ";
+    question_.answer_text.clear();
+    append_num(question_.answer_text, question_.answer);
+}
+
 void Gen_qna::finish(std::string sign_form, Num answer) {
     question_str_ = std::move(sign_form);
-    question_.text = shown_text(question_str_);
-    question_.answer_text = num_text(answer);
+    shown_text(question_str_, question_.text);
     question_.answer = std::move(answer);
+    question_.answer_text.clear();
+    append_num(question_.answer_text, question_.answer);
 }
 
 void Gen_qna::draw_normal() {
-    n1_ = randomnum(ctx_);
-    n2_ = randomnum(ctx_);
+    // Into the operands and texts of the last question, so that a game of small numbers
+    // needs no new memory from round to round.
+    const RangeBounds& b = drawable_bounds();
+    ctx_.random.between_into(n1_, b.lo, b.hi);
+    ctx_.random.between_into(n2_, b.lo, b.hi);
     oper_ = randomoper(ctx_);
     switch (oper_) {
         case Operation::Add:
-            finish(join({whole_text(n1_), " + ", whole_text(n2_)}), Whole(n1_ + n2_));
+            mpz_add(whole_answer().get_mpz_t(), n1_.get_mpz_t(), n2_.get_mpz_t());
+            finish_two();
             return;
         case Operation::Sub:
-            finish(join({whole_text(n1_), " - ", whole_text(n2_)}), Whole(n1_ - n2_));
+            mpz_sub(whole_answer().get_mpz_t(), n1_.get_mpz_t(), n2_.get_mpz_t());
+            finish_two();
             return;
         case Operation::Mul:
-            finish(join({whole_text(n1_), " * ", whole_text(n2_)}), Whole(n1_ * n2_));
+            mpz_mul(whole_answer().get_mpz_t(), n1_.get_mpz_t(), n2_.get_mpz_t());
+            finish_two();
             return;
         case Operation::Div:
             settle_division();
@@ -141,29 +205,29 @@ void Gen_qna::draw_normal() {
 
 void Gen_qna::settle_division() {
     if (!division_fits(n1_, n2_, ctx_.rules)) {
-        std::optional<RangeBounds> b = range_bounds(ctx_.config);
+        const RangeBounds* b = bounds();
         if (!b) throw std::logic_error("the number range holds no number to draw");
         if (!plan_ || !plan_->fits(b->lo, b->hi, ctx_.rules))
             plan_ = std::make_shared<const DivisionPlan>(b->lo, b->hi, ctx_.rules);
         if (plan_->total == 0) throw std::logic_error("no division fits the number range");
         std::tie(n1_, n2_) = plan_->draw(ctx_.random);
     }
-    Whole q;
-    mpz_divexact(q.get_mpz_t(), n1_.get_mpz_t(), n2_.get_mpz_t());
-    finish(join({whole_text(n1_), " / ", whole_text(n2_)}), std::move(q));
+    mpz_divexact(whole_answer().get_mpz_t(), n1_.get_mpz_t(), n2_.get_mpz_t());
+    finish_two();
 }
 
 void Gen_qna::draw_bracket() {
-    std::optional<RangeBounds> b = range_bounds(ctx_.config);
+    const RangeBounds* b = bounds();
     if (b && bracket_impossible(ctx_.operation, *b))
         throw std::logic_error("every bracket question of this range divides by zero");
     // Questions with a zero divisor are drawn again in full, so the kept one is uniform
     // among those without.
     std::optional<Num> value;
     while (!value) {
-        n1_ = randomnum(ctx_);
-        n2_ = randomnum(ctx_);
-        n3_ = randomnum(ctx_);
+        const RangeBounds& d = drawable_bounds();
+        ctx_.random.between_into(n1_, d.lo, d.hi);
+        ctx_.random.between_into(n2_, d.lo, d.hi);
+        ctx_.random.between_into(n3_, d.lo, d.hi);
         oper1_ = randomoper(ctx_);
         oper2_ = randomoper(ctx_);
         bracket_place_ = static_cast<int>(ctx_.random.index(2));

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "numbrook/game/division_rules.hpp"
 #include "numbrook/game/game_config.hpp"
+#include "numbrook/game/playability.hpp"
 #include "numbrook/seams/random.hpp"
 #include "numbrook/text/numbers.hpp"
 
@@ -70,9 +72,20 @@ class Gen_qna {
     void draw_normal();
     void draw_bracket();
     void settle_division();
+    // The range as the configuration holds it now; nullptr when it holds no number.
+    const RangeBounds* bounds();
+    // bounds(), or std::logic_error when the range holds no number.
+    const RangeBounds& drawable_bounds();
+    // The answer as a whole number, to be set in place.
+    Whole& whole_answer();
+    // The texts of "n1 {sign} n2" for oper_, with the answer already set.
+    void finish_two();
     void finish(std::string sign_form, Num answer);
 
     DrawContext ctx_;
+    ConfigNumber bound_source1_, bound_source2_;  // the bounds that bounds_ was read from
+    std::optional<RangeBounds> bounds_;
+    bool bounds_read_ = false;
     bool bracket_ = false;
     Whole n1_, n2_, n3_;
     Operation oper_ = Operation::Add, oper1_ = Operation::Add, oper2_ = Operation::Add;

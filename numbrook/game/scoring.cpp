@@ -2,15 +2,6 @@
 
 namespace numbrook {
 
-namespace {
-
-// The number read back from a rounded text (the text of nan or inf reads back too).
-double rounded(double x) {
-    return parse_real(adaptive_sig(x)).value_or(x);
-}
-
-}  // namespace
-
 ScoringRules scoring_rules(const Whole& tolerance, const Whole& max_combo) {
     return ScoringRules{true_div(tolerance, Whole(100)), max_combo};
 }
@@ -42,9 +33,9 @@ void round_times(SessionRecord& r) {
     r.timestorage.reserve(count);
     r.time_per_store.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const double s = rounded(r.timeend[i] - r.timestart[i]);
+        const double s = adaptive_round(r.timeend[i] - r.timestart[i]);
         r.timestorage.push_back(s);
-        r.time_per_store.push_back(rounded((s / r.total_time) * 100));
+        r.time_per_store.push_back(adaptive_round((s / r.total_time) * 100));
     }
 }
 

@@ -1,16 +1,54 @@
 #include "numbrook/platform/https_client.hpp"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <memory>
-#include <mutex>
 
 namespace numbrook {
 
 namespace {
 
+// libcurl, loaded at the first request: linking it would load it and the thirty libraries
+// it needs at every start, which costs more than the rest of a start-up together.
+struct CurlApi {
+    CURLcode (*global_init)(long) = nullptr;
+    CURL* (*easy_init)() = nullptr;
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easy_perform)(CURL*) = nullptr;
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    void (*easy_cleanup)(CURL*) = nullptr;
+    const char* (*easy_strerror)(CURLcode) = nullptr;
+};
+
+template <typename F>
+bool bind(void* lib, const char* name, F& f) {
+    f = reinterpret_cast<F>(dlsym(lib, name));
+    return f != nullptr;
+}
+
+// The library's functions, or nullptr when it cannot be loaded; loaded and initialised once.
+const CurlApi* curl_api() {
+    static const CurlApi* api = []() -> const CurlApi* {
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return nullptr;
+        static CurlApi a;
+        const bool found = bind(lib, "curl_global_init", a.global_init) &&
+                           bind(lib, "curl_easy_init", a.easy_init) &&
+                           bind(lib, "curl_easy_setopt", a.easy_setopt) &&
+                           bind(lib, "curl_easy_perform", a.easy_perform) &&
+                           bind(lib, "curl_easy_getinfo", a.easy_getinfo) &&
+                           bind(lib, "curl_easy_cleanup", a.easy_cleanup) &&
+                           bind(lib, "curl_easy_strerror", a.easy_strerror);
+        if (!found || a.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+        return &a;
+    }();
+    return api;
+}
+
 struct CurlDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+    const CurlApi* api;
+    void operator()(CURL* c) const { api->easy_cleanup(c); }
 };
 
 // Collects the body and stops the transfer once it grows past the limit.
@@ -43,7 +81,8 @@ bool starts_with_https(const std::string& url) {
 }
 
 // Why a transfer failed, in words the player can act on.
-std::string reason(CURLcode code, CURL* curl, const Sink& sink, const HttpsLimits& limits) {
+std::string reason(const CurlApi& api, CURLcode code, CURL* curl, const Sink& sink,
+                   const HttpsLimits& limits) {
     switch (code) {
         case CURLE_UNSUPPORTED_PROTOCOL:
             return "the server redirected to an address that is not HTTPS";
@@ -63,7 +102,7 @@ std::string reason(CURLcode code, CURL* curl, const Sink& sink, const HttpsLimit
             return "the trusted certificates could not be read";
         case CURLE_HTTP_RETURNED_ERROR: {
             long status = 0;
-            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+            api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
             return "the server answered with status " + std::to_string(status);
         }
         case CURLE_TOO_MANY_REDIRECTS:
@@ -86,27 +125,26 @@ std::string reason(CURLcode code, CURL* curl, const Sink& sink, const HttpsLimit
         default:
             break;
     }
-    return std::string("the request failed: ") + curl_easy_strerror(code);
+    return std::string("the request failed: ") + api.easy_strerror(code);
 }
 
 }  // namespace
 
 HttpsClient::HttpsClient(HttpsLimits limits, std::string ca_file)
-    : limits_(limits), ca_file_(std::move(ca_file)) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+    : limits_(limits), ca_file_(std::move(ca_file)) {}
 
 FetchResult HttpsClient::get(const std::string& url) {
     if (!starts_with_https(url)) return FetchResult{false, {}, "the address is not HTTPS"};
-    std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
+    const CurlApi* api = curl_api();
+    if (!api) return FetchResult{false, {}, "the HTTPS library (libcurl) could not be loaded"};
+    std::unique_ptr<CURL, CurlDeleter> handle(api->easy_init(), CurlDeleter{api});
     CURL* curl = handle.get();
     if (!curl) return FetchResult{false, {}, "the HTTPS library could not start"};
 
     Sink sink{{}, limits_.max_body};
     bool set = true;
     auto opt = [&](CURLoption o, auto value) {
-        set = set && curl_easy_setopt(curl, o, value) == CURLE_OK;
+        set = set && api->easy_setopt(curl, o, value) == CURLE_OK;
     };
     opt(CURLOPT_URL, url.c_str());
     opt(CURLOPT_PROTOCOLS_STR, "https");
@@ -131,8 +169,8 @@ FetchResult HttpsClient::get(const std::string& url) {
     opt(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
     if (!set) return FetchResult{false, {}, "the HTTPS library lacks a needed feature"};
 
-    const CURLcode code = curl_easy_perform(curl);
-    if (code != CURLE_OK) return FetchResult{false, {}, reason(code, curl, sink, limits_)};
+    const CURLcode code = api->easy_perform(curl);
+    if (code != CURLE_OK) return FetchResult{false, {}, reason(*api, code, curl, sink, limits_)};
     return FetchResult{true, std::move(sink.body), {}};
 }
 

@@ -1,5 +1,5 @@
-// The real HTTPS client (libcurl): certificates and host names always verified, HTTPS only
-// (redirects included), time limits and a body size limit.
+// The real HTTPS client (libcurl, loaded at the first request): certificates and host names
+// always verified, HTTPS only (redirects included), time limits and a body size limit.
 #pragma once
 
 #include <cstddef>

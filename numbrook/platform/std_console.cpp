@@ -1,5 +1,6 @@
 #include "numbrook/platform/std_console.hpp"
 
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -17,12 +18,10 @@ void on_interrupt(int) {
     interrupt_seen = 1;
 }
 
-// The line at the front of the buffer, without its line break (and a CR before it).
-std::string take_line(std::string& buffer, std::size_t end, std::size_t skip) {
-    std::string line = buffer.substr(0, end);
-    buffer.erase(0, end + skip);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
+// Whether a read of standard input would wait: nothing to read yet, and not at its end.
+bool read_would_block() {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    return ::poll(&p, 1, 0) <= 0;
 }
 
 }  // namespace
@@ -57,16 +56,30 @@ void StdConsole::flush() {
     out_.clear();
 }
 
+// The buffered line that ends at `end` (without a CR there); reading goes on at `next`.
+std::string StdConsole::take_line(std::size_t end, std::size_t next) {
+    std::size_t stop = end;
+    if (stop > in_pos_ && in_[stop - 1] == '\r') --stop;
+    std::string line(in_, in_pos_, stop - in_pos_);
+    in_pos_ = next;
+    return line;
+}
+
 std::optional<std::string> StdConsole::read_line() {
-    flush();
     for (;;) {
-        const std::size_t nl = in_.find('\n');
-        if (nl != std::string::npos) return take_line(in_, nl, 1);
+        const std::size_t nl = in_.find('\n', in_pos_);
+        if (nl != std::string::npos) return take_line(nl, nl + 1);
+        // Everything written so far is shown before the program waits for the player; lines
+        // already typed or piped in are answered without a write each.
+        if (!eof_ && !out_.empty() && read_would_block()) flush();
         if (eof_ || interrupted()) {
             // A last line without a line break still counts once; then end of input.
-            if (!in_.empty() && !interrupted()) return take_line(in_, in_.size(), 0);
+            if (in_pos_ < in_.size() && !interrupted()) return take_line(in_.size(), in_.size());
             return std::nullopt;
         }
+        // Only the unfinished line is kept when more is read.
+        in_.erase(0, in_pos_);
+        in_pos_ = 0;
         char buf[4096];
         const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
         if (n > 0) {

@@ -7,7 +7,9 @@
 
 namespace numbrook {
 
-// Output is flushed before every read; Ctrl-C ends input (the read returns as end of input).
+// Output is buffered and written when a read would wait for input (or the buffer is full),
+// so a player sees every prompt while piped or typed-ahead lines cost no write each; Ctrl-C
+// ends input (the read returns as end of input).
 class StdConsole : public Console {
   public:
     StdConsole();
@@ -17,8 +19,11 @@ class StdConsole : public Console {
     void flush() override;
 
   private:
+    std::string take_line(std::size_t end, std::size_t next);
+
     std::string out_;
-    std::string in_;  // bytes read past the last line
+    std::string in_;          // bytes read and not yet taken from in_pos_ on
+    std::size_t in_pos_ = 0;  // start of the next line in in_
     bool eof_ = false;
 };
 

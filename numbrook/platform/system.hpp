@@ -1,6 +1,7 @@
 // The real clock, calendar and random source, and the working directory.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -33,13 +34,15 @@ class SystemCalendar : public Calendar {
 class SystemRandom : public Random {
   public:
     SystemRandom();
+    // The same draws at every run, for benchmarks.
+    explicit SystemRandom(std::uint64_t seed);
     ~SystemRandom() override;
     Whole between(const Whole& lo, const Whole& hi) override;
+    void between_into(Whole& out, const Whole& lo, const Whole& hi) override;
     std::size_t index(std::size_t n) override;
 
   private:
     struct Engines;
-    Engines& engines();
     std::unique_ptr<Engines> engines_;
 };
 

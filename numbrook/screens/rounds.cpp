@@ -1,6 +1,8 @@
 #include "numbrook/screens/rounds.hpp"
 
+#include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "numbrook/game/question.hpp"
@@ -14,22 +16,61 @@ namespace {
 // to this, so a mistyped setting cannot freeze the game.
 constexpr double longest_finish_pause = 60.0;
 
-// Accuracy, counts, combo and score on one line.
-std::string status_line(const App& app) {
-    const SessionRecord& r = app.record;
-    const Settings& s = app.setting;
-    const Palette& p = app.pal;
-    return col(s, float_text(round2(r.real_accu)) + "%", p.col_skyblue) + "  " +
-           col(s, whole_text(r.correct), p.col_lime) + " | " +
-           col(s, whole_text(r.wrong), p.col_red) + "  " +
-           col(s, std::string("x") + whole_text(r.combo), p.col_yellow) + "  " +
-           col(s, "Score :", p.col_grey) + " " + whole_text(r.score);
+// The texts of the rounds, built in buffers that keep their capacity from round to round,
+// so that a game of small numbers needs no new memory after its first rounds. Nothing can
+// change the settings or the palette during a game, so the colours are worked out once.
+struct RoundText {
+    explicit RoundText(const App& app)
+        : skyblue(ink(app.setting, app.pal.col_skyblue)),
+          lime(ink(app.setting, app.pal.col_lime)),
+          red(ink(app.setting, app.pal.col_red)),
+          yellow(ink(app.setting, app.pal.col_yellow)),
+          grey(ink(app.setting, app.pal.col_grey)) {}
+
+    Ink skyblue, lime, red, yellow, grey;
+    std::string out;    // the next piece of output
+    double accu = 0.0;  // the accuracy that accu_text shows
+    std::string accu_text;
+    bool accu_known = false;
+};
+
+// Accuracy, counts, combo and score on one line, after a blank line.
+void append_status(std::string& out, const SessionRecord& r, RoundText& t) {
+    // The accuracy changes only after a wrong answer and while it climbs back.
+    if (!t.accu_known || !(t.accu == r.real_accu) ||
+        std::signbit(t.accu) != std::signbit(r.real_accu)) {
+        t.accu = r.real_accu;
+        t.accu_known = true;
+        t.accu_text.clear();
+        append_float(t.accu_text, round2(r.real_accu));
+        t.accu_text += '%';
+    }
+    // A number in its colours, with its lead text.
+    auto number = [&out](const Ink& i, std::string_view lead, const Whole& w) {
+        out += i.open;
+        out += lead;
+        append_whole(out, w);
+        out += i.close;
+    };
+    out += '\n';
+    append_ink(out, t.skyblue, t.accu_text);
+    out += "  ";
+    number(t.lime, {}, r.correct);
+    out += " | ";
+    number(t.red, {}, r.wrong);
+    out += "  ";
+    number(t.yellow, "x", r.combo);
+    out += "  ";
+    append_ink(out, t.grey, "Score :");
+    out += ' ';
+    append_whole(out, r.score);
+    out += '\n';
 }
 
-void show_status(App& app) {
-    Screen sc = app.screen();
-    sc.line();
-    sc.line(status_line(app));
+void show_status(App& app, RoundText& t) {
+    t.out.clear();
+    append_status(t.out, app.record, t);
+    app.console.write(t.out);
 }
 
 // The session-info lines, with the operation marks as the options menu shows them.
@@ -58,30 +99,54 @@ void countdown(App& app) {
     sc.line(sc.col("GO!!", app.pal.col_lime));
 }
 
-void play_one_round(App& app, Gen_qna& gen, const ScoringRules& rules, const Whole& n) {
+void play_one_round(App& app, Gen_qna& gen, const ScoringRules& rules, const Whole& n,
+                    RoundText& t) {
     Screen sc = app.screen();
     SessionRecord& r = app.record;
     r.text_round = n;
     const Question& q = gen.re_random();
-    show_status(app);
+    show_status(app, t);
     r.timestart.push_back(app.clock.now());
-    sc.line();
-    sc.line("Round " + whole_text(n) + " :");
-    std::string typed = sc.ask(q.text);
+    t.out.assign("\nRound ");
+    append_whole(t.out, n);
+    t.out += " :\n";
+    t.out += q.text;
+    std::string typed = sc.ask(t.out);
     r.timeend.push_back(app.clock.now());
     const bool right = gen.check(typed);
+    t.out.clear();
     if (right) {
-        sc.line(sc.col("Correct!!", app.pal.col_lime));
+        append_ink(t.out, t.lime, "Correct!!");
         r.correct += 1;
     } else {
-        sc.line(sc.col("Wrong!!", app.pal.col_red));
+        append_ink(t.out, t.red, "Wrong!!");
         r.wrong += 1;
     }
+    t.out += '\n';
+    app.console.write(t.out);
     r.question_store.push_back(q.text);
     r.input_answer.push_back(std::move(typed));
     r.correct_ans.push_back(q.answer_text);
     r.check_storage.push_back(right ? "Correct" : "Wrong");
     score_answer(r, right, rules);
+}
+
+// Room in the per-round lists for the rounds to come, so that they do not grow (and copy)
+// while the game is played; pages of the room that no round fills are never touched. A
+// game beyond the bound grows the lists as it goes.
+void reserve_rounds(SessionRecord& r, const Whole& rounds) {
+    constexpr unsigned long most = 1ul << 20;
+    unsigned long n = most;
+    if (rounds < 0)
+        n = 0;
+    else if (rounds < most)
+        n = rounds.get_ui();
+    r.timestart.reserve(n);
+    r.timeend.reserve(n);
+    r.question_store.reserve(n);
+    r.input_answer.reserve(n);
+    r.correct_ans.reserve(n);
+    r.check_storage.reserve(n);
 }
 
 void finish_pause(App& app) {
@@ -112,10 +177,12 @@ void play_rounds(App& app) {
 
     // The options menu refuses counts below 1; a count that cannot be read plays no rounds.
     const Whole rounds = config_whole(app.config.noround).value_or(Whole(0));
-    for (Whole n = 1; n <= rounds; ++n) play_one_round(app, gen, rules, n);
+    reserve_rounds(r, rounds);
+    RoundText text(app);
+    for (Whole n = 1; n <= rounds; ++n) play_one_round(app, gen, rules, n, text);
 
     r.toc = app.clock.now();
-    show_status(app);
+    show_status(app, text);
     finish_pause(app);
     r.total_time = r.toc - r.tic;
     round_times(r);

@@ -113,15 +113,15 @@ void write_decimal(std::string& out, const Decimal& d, int fixed_below) {
     out.append(buf, res.ptr);
 }
 
-// Texts shared by format_sig and float_text for nan, the infinities and the zeros;
-// false when x is a finite non-zero value.
+// Texts shared by format_sig and float_text for nan, the infinities and the zeros, appended
+// to out; false when x is a finite non-zero value.
 bool special_text(double x, std::string& out) {
     if (std::isnan(x)) {
-        out = "nan";
+        out += "nan";
     } else if (std::isinf(x)) {
-        out = x > 0 ? "inf" : "-inf";
+        out += x > 0 ? "inf" : "-inf";
     } else if (x == 0.0) {
-        out = std::signbit(x) ? "-0.0" : "0.0";
+        out += std::signbit(x) ? "-0.0" : "0.0";
     } else {
         return false;
     }
@@ -255,8 +255,26 @@ bool finish(Utf8Reader& rd) {
 
 }  // namespace
 
+void append_whole(std::string& out, const Whole& w) {
+    if (long v = 0; fits_long(w, v)) {
+        // Most numbers of a game: no GMP conversion and no buffer of its own.
+        char buf[24];
+        const auto res = std::to_chars(buf, buf + sizeof buf, v);
+        out.append(buf, res.ptr);
+        return;
+    }
+    mpz_srcptr z = w.get_mpz_t();
+    // mpz_sizeinbase may say one digit too many; the sign and the NUL need two more bytes.
+    const std::size_t at = out.size();
+    out.resize(at + mpz_sizeinbase(z, 10) + 2);
+    mpz_get_str(out.data() + at, 10, z);
+    out.resize(at + std::char_traits<char>::length(out.data() + at));
+}
+
 std::string whole_text(const Whole& w) {
-    return w.get_str();
+    std::string out;
+    append_whole(out, w);
+    return out;
 }
 
 double to_double(const Whole& w) {
@@ -371,9 +389,17 @@ Num num_div(const Num& a, const Num& b) {
         [](double x, double y) -> Num { return x / y; });
 }
 
+void append_num(std::string& out, const Num& n) {
+    if (const Whole* w = std::get_if<Whole>(&n))
+        append_whole(out, *w);
+    else
+        append_float(out, std::get<double>(n));
+}
+
 std::string num_text(const Num& n) {
-    if (const Whole* w = std::get_if<Whole>(&n)) return whole_text(*w);
-    return float_text(std::get<double>(n));
+    std::string out;
+    append_num(out, n);
+    return out;
 }
 
 std::string format_sig(double x, int p) {
@@ -392,14 +418,94 @@ std::string format_sig(double x, int p) {
     return out;
 }
 
-std::string adaptive_sig(double x) {
-    const int p = x < 0.999 ? 2 : (x > 9.99 ? 4 : 3);
-    return format_sig(x, p);
+namespace {
+
+int adaptive_digits(double x) {
+    return x < 0.999 ? 2 : (x > 9.99 ? 4 : 3);
 }
 
-std::string float_text(double x) {
-    std::string out;
-    if (special_text(x, out)) return out;
+}  // namespace
+
+std::string adaptive_sig(double x) {
+    return format_sig(x, adaptive_digits(x));
+}
+
+namespace {
+
+// 10^0 .. 10^22, every one an exact double.
+constexpr std::array<double, 23> exact_pow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Sign of the exact value y + err - bound, where y + err is an exact product (err the
+// rounding error of y) and bound an exact double.
+int compare_exact(double y, double err, double bound) {
+    if (y != bound) return y < bound ? -1 : 1;  // rounding keeps the order
+    return err < 0 ? -1 : (err > 0 ? 1 : 0);
+}
+
+// x > 0 rounded to p significant digits (halfway to even, on the exact binary value) and
+// read back, for the x whose digits stand at 10^0 .. 10^-22: there m / 10^j, with both
+// exact doubles, is the double nearest to the decimal m x 10^-j. Nothing when x lies
+// elsewhere.
+std::optional<double> round_sig_fast(double x, int p) {
+    const double low = exact_pow10[static_cast<std::size_t>(p - 1)];
+    const double high = exact_pow10[static_cast<std::size_t>(p)];
+    // j such that 10^(p-1) <= x * 10^j < 10^p, from an estimate checked exactly.
+    // floor(log10(x)) is floor(e2 * log10(2)) or one more, with 1233 / 4096 for log10(2).
+    const int e2 = std::ilogb(x);
+    int j = p - 1 - ((e2 * 1233) >> 12);
+    for (int tries = 0; tries < 3; ++tries) {
+        if (j < 0 || j > 22) return std::nullopt;
+        const double scale = exact_pow10[static_cast<std::size_t>(j)];
+        const double y = x * scale;
+        const double err = std::fma(x, scale, -y);  // x * scale == y + err exactly
+        if (compare_exact(y, err, low) < 0) {
+            ++j;
+            continue;
+        }
+        if (compare_exact(y, err, high) >= 0) {
+            --j;
+            continue;
+        }
+        // y < 10^4: floor(y) and y - floor(y) are exact, and a y - floor(y) - 0.5 that is
+        // not exact is below -0.25, far from the sign that err could change.
+        const double f = std::floor(y);
+        const double t = (y - f) - 0.5;
+        double m = f;
+        if (t > 0 || (t == 0 && err > 0))
+            m = f + 1;
+        else if (t == 0 && err == 0 && std::fmod(f, 2.0) != 0)
+            m = f + 1;  // exactly halfway: to the even neighbour
+        return m / scale;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+double adaptive_round(double x) {
+    // The texts of nan, the infinities and the zeros read back as themselves (nan without
+    // its sign).
+    if (std::isnan(x)) return std::numeric_limits<double>::quiet_NaN();
+    if (std::isinf(x) || x == 0.0) return x;
+    // Times and shares of a game: exact arithmetic on doubles, no text.
+    if (x > 0) {
+        if (std::optional<double> r = round_sig_fast(x, adaptive_digits(x))) return *r;
+    }
+    // The digits format_sig starts from, read back directly: the text only places the
+    // point and the exponent differently.
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific,
+                                   adaptive_digits(x) - 1);
+    double r = 0.0;
+    if (std::from_chars(buf, res.ptr, r, std::chars_format::scientific).ec != std::errc())
+        return parse_real(adaptive_sig(x)).value_or(x);  // rounded beyond the double range
+    return r;
+}
+
+void append_float(std::string& out, double x) {
+    if (special_text(x, out)) return;
     if (x < 0) out += '-';
     char buf[40];
     const auto res =
@@ -407,6 +513,11 @@ std::string float_text(double x) {
     Decimal d;
     read_scientific(buf, res.ptr, d);
     write_decimal(out, d, 16);
+}
+
+std::string float_text(double x) {
+    std::string out;
+    append_float(out, x);
     return out;
 }
 

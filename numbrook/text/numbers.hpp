@@ -4,6 +4,7 @@
 
 #include <gmpxx.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +18,36 @@ using Whole = mpz_class;
 // A value that is either a whole number or a real number (mixed arithmetic).
 using Num = std::variant<Whole, double>;
 
+// w as a long when it fits one (out set, true), without a call into GMP.
+inline bool fits_long(const Whole& w, long& out) {
+    mpz_srcptr z = w.get_mpz_t();
+    const int sign = mpz_sgn(z);
+    if (sign == 0) {
+        out = 0;
+        return true;
+    }
+    if constexpr (GMP_NUMB_BITS < 8 * sizeof(long)) {
+        if (!mpz_fits_slong_p(z)) return false;
+        out = mpz_get_si(z);
+        return true;
+    }
+    if (mpz_size(z) != 1) return false;
+    const auto magnitude = static_cast<unsigned long>(mpz_getlimbn(z, 0));
+    constexpr auto most = static_cast<unsigned long>(std::numeric_limits<long>::max());
+    if (sign > 0) {
+        if (magnitude > most) return false;
+        out = static_cast<long>(magnitude);
+    } else {
+        if (magnitude > most + 1) return false;
+        out = -static_cast<long>(magnitude - 1) - 1;
+    }
+    return true;
+}
+
 // Plain decimal text: no leading zeros, "-" when negative, never "+".
 std::string whole_text(const Whole& w);
+// whole_text(w) appended to out.
+void append_whole(std::string& out, const Whole& w);
 
 // The double nearest to w, ties to even (infinite beyond the double range).
 double to_double(const Whole& w);
@@ -39,14 +68,20 @@ Num num_mul(const Num& a, const Num& b);
 Num num_div(const Num& a, const Num& b);
 // whole_text for a whole value, float_text for a real one.
 std::string num_text(const Num& n);
+// num_text(n) appended to out.
+void append_num(std::string& out, const Num& n);
 
 // General format with p >= 1 significant digits of the exact binary value,
 // halfway to even; scientific from exponent p - 1 on; fixed keeps ".0".
 std::string format_sig(double x, int p);
 // format_sig with p = 2 below 0.999, 4 above 9.99, otherwise 3.
 std::string adaptive_sig(double x);
+// The real number that adaptive_sig(x) reads back to with parse_real, without the text.
+double adaptive_round(double x);
 // Shortest text that reads back to the same double; fixed for exponents -4..15.
 std::string float_text(double x);
+// float_text(x) appended to out.
+void append_float(std::string& out, double x);
 // x brought to two decimal places (exact value, halfway to even); zero keeps x's sign.
 double round2(double x);
 

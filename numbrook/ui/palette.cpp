@@ -48,6 +48,15 @@ std::string col(const Settings& s, std::string_view text, std::string_view fg,
     return out;
 }
 
+Ink ink(const Settings& s, std::string_view fg, std::string_view bg) {
+    Ink i;
+    if (s.truthy(SettingKey::NoColor)) return i;
+    append_sequence(i.open, fg, "\x1b[38;2;", "\x1b[38;5;");
+    append_sequence(i.open, bg, "\x1b[48;2;", "\x1b[48;5;");
+    i.close = "\x1b[0m";
+    return i;
+}
+
 std::string exit_symbol(const Settings& s, const Palette& p) {
     return col(s, "(x,-)", p.col_white, p.col_red);
 }

@@ -20,6 +20,19 @@ Palette change_col(const Settings& s);
 // Text wrapped in colour sequences for ColorSpec texts fg and bg ("" = none), unless NoColor.
 std::string col(const Settings& s, std::string_view text, std::string_view fg = {},
                 std::string_view bg = {});
+// What col puts before and after a text, worked out once for texts drawn many times while
+// the settings and the palette stay as they are.
+struct Ink {
+    std::string open;   // the colour sequences ("" with NoColor)
+    std::string close;  // the reset ("" with NoColor)
+};
+Ink ink(const Settings& s, std::string_view fg, std::string_view bg = {});
+// col(s, text, fg, bg) appended to out, for the ink of s, fg and bg.
+inline void append_ink(std::string& out, const Ink& i, std::string_view text) {
+    out += i.open;
+    out += text;
+    out += i.close;
+}
 // "(x,-)" in white on red.
 std::string exit_symbol(const Settings& s, const Palette& p);
 // The mark an operation flag shows: "/" in col_lime when the flag is "1", else "x" in col_red.

@@ -782,6 +782,76 @@ TEST(FormatSig, AgreesWithExactRoundingOfTheBinaryValue) {
     }
 }
 
+// adaptive_round is the number that parse_real reads back from adaptive_sig, bit for bit.
+TEST(AdaptiveRound, IsTheRoundedTextReadBack) {
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const double big = std::numeric_limits<double>::max();
+    std::vector<double> xs = {2.3456,  0.5678, 12.3456, 0.9985, 1.125, 0.0625, 10.125,
+                              9999.5,  9999.4, 0.999,   9.99,   9.995, 0.9995, 1e-7,
+                              1e-23,   1e-24,  12345.0, 1e22,   1e23,  tiny,   big,
+                              -2.3456, -0.0,   0.0,     kInf,   -kInf};
+    for (double b : {0.999, 9.99, 1e-5, 1e-3, 0.1, 1.0, 10.0, 100.0, 1000.0, 10000.0})
+        for (double x = std::nextafter(b, 0.0), i = 0; i < 3; x = std::nextafter(x, kInf), ++i)
+            xs.push_back(x);
+    std::mt19937_64 rng(99);
+    for (int i = 0; i < 20000 / kScale; ++i) {
+        switch (i % 3) {
+            case 0:  // the sizes of answer times and shares
+                xs.push_back(std::pow(10.0, std::uniform_real_distribution<double>(-9, 5)(rng)));
+                break;
+            case 1:  // exact halfway cases of 2 to 4 digits
+                xs.push_back(std::ldexp(static_cast<double>(1 + rng() % 200000),
+                                        -static_cast<int>(rng() % 14)));
+                break;
+            default:  // any finite double
+                double x = 0;
+                do x = std::bit_cast<double>(rng());
+                while (!std::isfinite(x));
+                xs.push_back(x);
+        }
+    }
+    for (double x : xs) {
+        const std::optional<double> expected = parse_real(adaptive_sig(x));
+        ASSERT_TRUE(expected.has_value()) << adaptive_sig(x);
+        ASSERT_TRUE(same_double(*expected, adaptive_round(x))) << adaptive_sig(x);
+    }
+    EXPECT_TRUE(std::isnan(adaptive_round(std::numeric_limits<double>::quiet_NaN())));
+}
+
+TEST(NumberTexts, AppendToWhatIsThere) {
+    const Whole two64 = pow2(64);
+    const struct {
+        Whole w;
+        const char* text;
+    } wholes[] = {{Whole(0), "0"},
+                  {Whole(-7), "-7"},
+                  {Whole(std::numeric_limits<long>::max()), "9223372036854775807"},
+                  {Whole(std::numeric_limits<long>::min()), "-9223372036854775808"},
+                  {Whole(two64 / 2), "9223372036854775808"},
+                  {Whole(-two64 / 2 - 1), "-9223372036854775809"},
+                  {Whole(two64), "18446744073709551616"},
+                  {Whole(-two64 * two64), "-340282366920938463463374607431768211456"}};
+    for (const auto& c : wholes) {
+        std::string out = "n=";
+        append_whole(out, c.w);
+        EXPECT_EQ(out, std::string("n=") + c.text);
+        EXPECT_EQ(whole_text(c.w), c.text);
+        long v = 0;
+        const bool fits =
+            c.w >= std::numeric_limits<long>::min() && c.w <= std::numeric_limits<long>::max();
+        EXPECT_EQ(fits_long(c.w, v), fits) << c.text;
+        if (fits) {
+            EXPECT_EQ(Whole(v), c.w) << c.text;
+        }
+    }
+    std::string out = "x";
+    append_float(out, 100.0);
+    append_float(out, -kInf);
+    append_num(out, Num(Whole(12)));
+    append_num(out, Num(0.5));
+    EXPECT_EQ(out, "x100.0-inf120.5");
+}
+
 TEST(Round2, AgreesWithExactRoundingToTwoPlaces) {
     std::mt19937_64 rng(4242);
     for (int i = 0; i < 20000 / kScale; ++i) {
