@@ -1,35 +1,18 @@
 // Questions per second of the generator (re_random, division settled): Normal division over
-// growing ranges, Normal addition, and Bracket mode, from a seeded Mersenne Twister source.
+// growing ranges, Normal addition, and Bracket mode, from the real source with a fixed seed.
 // Compare each division figure with the 0 to 10 one measured in the same run.
 #include <benchmark/benchmark.h>
-#include <gmpxx.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
 #include "numbrook/game/playability.hpp"
 #include "numbrook/game/question.hpp"
+#include "numbrook/platform/system.hpp"
 #include "numbrook/records/settings.hpp"
 
 namespace numbrook {
 namespace {
-
-// The real source's draws (GMP Mersenne Twister and std::mt19937_64), seeded for repeatability.
-class SeededSource : public Random {
-  public:
-    SeededSource() : gmp_(gmp_randinit_mt), mt_(20240601) { gmp_.seed(20240601); }
-    Whole between(const Whole& lo, const Whole& hi) override {
-        return lo + gmp_.get_z_range(Whole(hi - lo + 1));
-    }
-    std::size_t index(std::size_t n) override {
-        return std::uniform_int_distribution<std::size_t>(0, n - 1)(mt_);
-    }
-
-  private:
-    gmp_randclass gmp_;
-    std::mt19937_64 mt_;
-};
 
 // Operations by mask: bit 0 add, 1 sub, 2 mul, 3 div.
 void questions(benchmark::State& state, const char* lo, const char* hi, int mask,
@@ -43,7 +26,7 @@ void questions(benchmark::State& state, const char* lo, const char* hi, int mask
         return;
     }
     const std::vector<Operation> ops = enabled_operations(config);
-    SeededSource random;
+    SystemRandom random(20240601);
     Gen_qna gen(DrawContext{config, ops, division_rules(setting), random});
     gen.set_options(std::string(mode) == "1");
     for (auto _ : state) benchmark::DoNotOptimize(gen.re_random());
@@ -55,11 +38,15 @@ constexpr const char* e12 = "1000000000000";
 constexpr const char* e30 = "1000000000000000000000000000000";
 constexpr const char* e30x3 = "3000000000000000000000000000000";
 constexpr const char* minus_e30 = "-1000000000000000000000000000000";
+constexpr const char* e100 =
+    "1000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+    "0000000";
 
 BENCHMARK_CAPTURE(questions, division_0_to_10, "0", "10", 8, "0");
 BENCHMARK_CAPTURE(questions, division_0_to_1e6, "0", e6, 8, "0");
 BENCHMARK_CAPTURE(questions, division_1_to_1e12, "1", e12, 8, "0");
 BENCHMARK_CAPTURE(questions, division_1_to_1e30, "1", e30, 8, "0");
+BENCHMARK_CAPTURE(questions, division_1_to_1e100, "1", e100, 8, "0");
 BENCHMARK_CAPTURE(questions, division_1e30_to_3e30, e30, e30x3, 8, "0");
 BENCHMARK_CAPTURE(questions, division_minus_1e30_to_1e30, minus_e30, e30, 8, "0");
 BENCHMARK_CAPTURE(questions, addition_0_to_10, "0", "10", 1, "0");

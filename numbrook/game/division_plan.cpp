@@ -112,22 +112,26 @@ void DivisionPlan::add_run(std::size_t piece, const Whole& a0, const Whole& a1, 
     runs.push_back(std::move(run));
 }
 
-std::pair<Whole, Whole> DivisionPlan::draw(Random& random) const {
-    const Whole last = total - 1;
-    Whole offset, a, b;
+void DivisionPlan::draw(Random& random, Whole& n1, Whole& d, DivisionScratch& s) const {
+    mpz_sub_ui(s.last.get_mpz_t(), total.get_mpz_t(), 1);
+    s.zero = 0;
     for (;;) {
-        const Whole slot = random.between(0, last);
-        const auto run = std::upper_bound(runs.begin(), runs.end(), slot,
+        random.between_into(s.slot, s.zero, s.last);
+        const auto run = std::upper_bound(runs.begin(), runs.end(), s.slot,
                                           [](const Whole& x, const Run& r) { return x < r.end; });
         const Piece& pc = pieces[run->piece];
-        offset = slot - run->start;
-        mpz_tdiv_qr(a.get_mpz_t(), b.get_mpz_t(), offset.get_mpz_t(), run->slots.get_mpz_t());
-        a += run->a0;
-        b += pc.b0;
-        if (!run->full && a * b > pc.p) continue;
-        Whole d = pc.sd * a;
-        Whole n1 = pc.sq * b * d;
-        return {std::move(n1), std::move(d)};
+        mpz_sub(s.offset.get_mpz_t(), s.slot.get_mpz_t(), run->start.get_mpz_t());
+        mpz_tdiv_qr(s.a.get_mpz_t(), s.b.get_mpz_t(), s.offset.get_mpz_t(), run->slots.get_mpz_t());
+        mpz_add(s.a.get_mpz_t(), s.a.get_mpz_t(), run->a0.get_mpz_t());
+        mpz_add(s.b.get_mpz_t(), s.b.get_mpz_t(), pc.b0.get_mpz_t());
+        if (!run->full) {
+            mpz_mul(s.product.get_mpz_t(), s.a.get_mpz_t(), s.b.get_mpz_t());
+            if (s.product > pc.p) continue;
+        }
+        mpz_mul_si(d.get_mpz_t(), s.a.get_mpz_t(), pc.sd);
+        mpz_mul_si(n1.get_mpz_t(), s.b.get_mpz_t(), pc.sq);
+        mpz_mul(n1.get_mpz_t(), n1.get_mpz_t(), d.get_mpz_t());
+        return;
     }
 }
 

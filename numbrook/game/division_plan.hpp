@@ -14,6 +14,12 @@ namespace numbrook {
 // operand 1, an exact whole quotient below 10^16 in magnitude, and the three rules.
 bool division_fits(const Whole& n1, const Whole& n2, const DivisionRules& rules);
 
+// Numbers that DivisionPlan::draw works in, kept by the caller from draw to draw so that
+// drawing needs no new memory.
+struct DivisionScratch {
+    Whole zero, last, slot, offset, a, b, product;
+};
+
 // The allowed divisions, written as divisor d = sd * a and quotient q = sq * b (a, b >= 1),
 // fall into a few pieces {a0 <= a <= a1, b0 <= b <= b1, a * b <= p}: for a fixed sign of
 // d and q every condition is a bound on a, on b or on the dividend's magnitude a * b (its
@@ -47,8 +53,9 @@ struct DivisionPlan {
     bool fits(const Whole& low, const Whole& high, const DivisionRules& r) const {
         return r == rules && low == lo && high == hi;
     }
-    // A pair drawn uniformly from the allowed ones; requires total > 0.
-    std::pair<Whole, Whole> draw(Random& random) const;
+    // A pair drawn uniformly from the allowed ones, as dividend n1 and divisor d; requires
+    // total > 0.
+    void draw(Random& random, Whole& n1, Whole& d, DivisionScratch& scratch) const;
 
   private:
     void add_piece(Piece pc);

@@ -209,8 +209,9 @@ void Gen_qna::settle_division() {
         if (!b) throw std::logic_error("the number range holds no number to draw");
         if (!plan_ || !plan_->fits(b->lo, b->hi, ctx_.rules))
             plan_ = std::make_shared<const DivisionPlan>(b->lo, b->hi, ctx_.rules);
+        if (!draw_scratch_) draw_scratch_ = std::make_shared<DivisionScratch>();
         if (plan_->total == 0) throw std::logic_error("no division fits the number range");
-        std::tie(n1_, n2_) = plan_->draw(ctx_.random);
+        plan_->draw(ctx_.random, n1_, n2_, *draw_scratch_);
     }
     mpz_divexact(whole_answer().get_mpz_t(), n1_.get_mpz_t(), n2_.get_mpz_t());
     finish_two();

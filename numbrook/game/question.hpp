@@ -40,6 +40,7 @@ struct Question {
 };
 
 struct DivisionPlan;
+struct DivisionScratch;
 
 // One question at a time. Requires a configuration that check_playable accepts; otherwise
 // drawing throws std::logic_error instead of looping for ever.
@@ -93,6 +94,7 @@ class Gen_qna {
     std::string question_str_;
     Question question_;
     std::shared_ptr<const DivisionPlan> plan_;  // kept while range and rules stay the same
+    std::shared_ptr<DivisionScratch> draw_scratch_;
 };
 
 }  // namespace numbrook

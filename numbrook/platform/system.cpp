@@ -10,6 +10,7 @@
 #include <optional>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace numbrook {
 
@@ -47,23 +48,17 @@ LocalTime SystemCalendar::now() {
     return lt;
 }
 
-// The draws of one range fit in 64 bits: std::mt19937_64. Larger ranges: GMP's Mersenne
-// Twister, which costs more to seed than a whole start-up, so each waits for its first draw.
+// std::mt19937_64, seeded at the first draw: seeding costs more than a whole start-up.
 struct SystemRandom::Engines {
     std::optional<std::uint64_t> seed;  // fixed seed, or the system's entropy
     std::optional<std::mt19937_64> mt;
-    bool gmp_ready = false;
-    gmp_randstate_t gmp;
-    Whole span;  // scratch of the large draws
+    Whole span;                     // scratch of the large draws
+    std::vector<mp_limb_t> top;     // the largest offset, limb by limb
+    std::vector<mp_limb_t> offset;  // the offset being drawn
 
-    Engines(const Engines&) = delete;
-    Engines& operator=(const Engines&) = delete;
     explicit Engines(std::optional<std::uint64_t> s) : seed(s) {}
-    ~Engines() {
-        if (gmp_ready) gmp_randclear(gmp);
-    }
 
-    std::mt19937_64& small() {
+    std::mt19937_64& engine() {
         if (!mt) {
             if (seed) {
                 mt.emplace(*seed);
@@ -74,25 +69,6 @@ struct SystemRandom::Engines {
             }
         }
         return *mt;
-    }
-
-    gmp_randstate_t& large() {
-        if (!gmp_ready) {
-            gmp_randinit_mt(gmp);
-            gmp_ready = true;
-            Whole value = 0;
-            if (seed) {
-                value = static_cast<unsigned long>(*seed);
-            } else {
-                std::random_device rd;
-                for (int i = 0; i < 8; ++i) {
-                    value <<= 32;
-                    value += static_cast<unsigned long>(rd());
-                }
-            }
-            gmp_randseed(gmp, value.get_mpz_t());
-        }
-        return gmp;
     }
 };
 
@@ -107,25 +83,50 @@ Whole SystemRandom::between(const Whole& lo, const Whole& hi) {
 }
 
 void SystemRandom::between_into(Whole& out, const Whole& lo, const Whole& hi) {
+    std::mt19937_64& mt = engines_->engine();
     if (long l = 0, h = 0; fits_long(lo, l) && fits_long(hi, h)) {
         // hi - lo and lo + offset in unsigned arithmetic: exact modulo 2^64, and the
         // result lies in [lo, hi].
         const auto base = static_cast<unsigned long>(l);
         const unsigned long span = static_cast<unsigned long>(h) - base;
-        const unsigned long offset =
-            std::uniform_int_distribution<unsigned long>(0, span)(engines_->small());
+        const unsigned long offset = std::uniform_int_distribution<unsigned long>(0, span)(mt);
         mpz_set_si(out.get_mpz_t(), static_cast<long>(base + offset));
         return;
     }
+    // An offset 0 .. hi - lo, limb by limb: the top limb uniform up to the top limb of
+    // hi - lo, the others uniform over all values; an offset past hi - lo (possible only
+    // when the top limbs are equal) is drawn again. Every offset has the same chance.
+    static_assert(GMP_NUMB_BITS == 64 && sizeof(mp_limb_t) == sizeof(std::uint64_t));
     Whole& span = engines_->span;
     mpz_sub(span.get_mpz_t(), hi.get_mpz_t(), lo.get_mpz_t());
-    mpz_add_ui(span.get_mpz_t(), span.get_mpz_t(), 1);
-    mpz_urandomm(out.get_mpz_t(), engines_->large(), span.get_mpz_t());
+    const std::size_t n = mpz_size(span.get_mpz_t());
+    if (n == 0) {
+        out = lo;
+        return;
+    }
+    std::vector<mp_limb_t>& top = engines_->top;
+    std::vector<mp_limb_t>& offset = engines_->offset;
+    top.resize(n);
+    offset.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        top[i] = mpz_getlimbn(span.get_mpz_t(), static_cast<mp_size_t>(i));
+    for (;;) {
+        offset[n - 1] = std::uniform_int_distribution<mp_limb_t>(0, top[n - 1])(mt);
+        for (std::size_t i = 0; i + 1 < n; ++i) offset[i] = static_cast<mp_limb_t>(mt());
+        if (offset[n - 1] < top[n - 1] ||
+            mpn_cmp(offset.data(), top.data(), static_cast<mp_size_t>(n)) <= 0)
+            break;
+    }
+    mp_limb_t* d = mpz_limbs_write(out.get_mpz_t(), static_cast<mp_size_t>(n));
+    std::copy(offset.begin(), offset.end(), d);
+    mp_size_t size = static_cast<mp_size_t>(n);
+    while (size > 0 && d[size - 1] == 0) --size;
+    mpz_limbs_finish(out.get_mpz_t(), size);
     mpz_add(out.get_mpz_t(), out.get_mpz_t(), lo.get_mpz_t());
 }
 
 std::size_t SystemRandom::index(std::size_t n) {
-    return std::uniform_int_distribution<std::size_t>(0, n - 1)(engines_->small());
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(engines_->engine());
 }
 
 std::string current_path() {

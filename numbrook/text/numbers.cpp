@@ -264,6 +264,21 @@ void append_whole(std::string& out, const Whole& w) {
         return;
     }
     mpz_srcptr z = w.get_mpz_t();
+    const std::size_t limbs = mpz_size(z);
+    if (limbs <= 32) {
+        // Up to about 600 digits: GMP's digit conversion on a copy of the limbs, all on
+        // the stack (mpn_get_str destroys its input and writes digit values, not text).
+        std::array<mp_limb_t, 32> copy;
+        std::copy(mpz_limbs_read(z), mpz_limbs_read(z) + limbs, copy.begin());
+        std::array<unsigned char, 32 * GMP_NUMB_BITS * 30103 / 100000 + 2> digits;
+        const std::size_t count =
+            mpn_get_str(digits.data(), 10, copy.data(), static_cast<mp_size_t>(limbs));
+        for (std::size_t i = 0; i < count; ++i)
+            digits[i] = static_cast<unsigned char>('0' + digits[i]);
+        if (mpz_sgn(z) < 0) out += '-';
+        out.append(reinterpret_cast<const char*>(digits.data()), count);
+        return;
+    }
     // mpz_sizeinbase may say one digit too many; the sign and the NUL need two more bytes.
     const std::size_t at = out.size();
     out.resize(at + mpz_sizeinbase(z, 10) + 2);
