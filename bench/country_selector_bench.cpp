@@ -1,10 +1,11 @@
 // One redraw of the country selector (three streaming passes and the drawing) on the
-// shipped list and on a generated list of 1,000,000 countries, against a plain read of
-// the same file through the same small buffer as the baseline.
+// shipped list and on a generated list of 1,000,000 countries, against the minimal
+// program of the same work: three plain reads of the file through a buffer of the same size.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -114,22 +115,68 @@ void BM_LastPagePasses(benchmark::State& state) {
 }
 BENCHMARK(BM_LastPagePasses)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Baseline: reading the whole file once through a 4 KiB buffer, touching every byte.
+// One minimal streaming pass: the whole file through a 64 KiB buffer (the scanner's size),
+// touching every byte.
+std::size_t plain_pass(const std::string& path) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"),
+                                                       &std::fclose);
+    static char buf[1 << 16];
+    std::size_t n, sum = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, in.get())) > 0)
+        for (std::size_t i = 0; i < n; ++i) sum += static_cast<unsigned char>(buf[i]) == '{';
+    return sum;
+}
+
+// Baseline: reading the whole file once.
 void BM_PlainReadBaseline(benchmark::State& state) {
     int which = static_cast<int>(state.range(0));
     ListFolder& f = list_for(which);
     std::string path = f.file();
-    for (auto _ : state) {
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"),
-                                                           &std::fclose);
-        char buf[4096];
-        std::size_t n, sum = 0;
-        while ((n = std::fread(buf, 1, sizeof buf, in.get())) > 0)
-            for (std::size_t i = 0; i < n; ++i) sum += static_cast<unsigned char>(buf[i]) == '{';
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(plain_pass(path));
     label(state, f, which);
 }
 BENCHMARK(BM_PlainReadBaseline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The minimal program a redraw of the last page is held against: three plain passes.
+void BM_ThreePassBaseline(benchmark::State& state) {
+    int which = static_cast<int>(state.range(0));
+    ListFolder& f = list_for(which);
+    std::string path = f.file();
+    for (auto _ : state)
+        for (int pass = 0; pass < 3; ++pass) benchmark::DoNotOptimize(plain_pass(path));
+    label(state, f, which);
+}
+BENCHMARK(BM_ThreePassBaseline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The last page's three passes and the three-pass baseline in turn, CPU time of each
+// measured in the same iterations; the counter "ratio" is passes / baseline.
+void BM_LastPageAgainstThreePass(benchmark::State& state) {
+    int which = static_cast<int>(state.range(0));
+    ListFolder& f = list_for(which);
+    DiskFiles files(f.root.string());
+    const std::string path = country_list_path;
+    const std::string file = f.file();
+    auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    double passes = 0, baseline = 0;
+    for (auto _ : state) {
+        double t0 = cpu();
+        std::string err;
+        auto n = count_countries(files, path, &err);
+        auto rows = read_country_rows(files, path, (*n - 1) / 10 * 10, 10, &err);
+        benchmark::DoNotOptimize(rows);
+        double t1 = cpu();
+        for (int pass = 0; pass < 3; ++pass) benchmark::DoNotOptimize(plain_pass(file));
+        double t2 = cpu();
+        passes += t1 - t0;
+        baseline += t2 - t1;
+    }
+    label(state, f, which);
+    state.counters["ratio"] = passes / baseline;
+}
+BENCHMARK(BM_LastPageAgainstThreePass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

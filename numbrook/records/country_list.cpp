@@ -5,11 +5,13 @@
 
 #include <algorithm>
 
+#include "numbrook/records/country_scan.hpp"
+
 namespace numbrook {
 
 namespace {
 
-enum class Pass { Count, Names, Codes };
+using Pass = ListPass;
 
 // SAX handler over the list. depth counts the open containers: 1 inside the top-level
 // array, 2 inside one of its elements. Only an element object's own "name" and "code"
@@ -18,6 +20,11 @@ class ListHandler {
   public:
     ListHandler(Pass pass, std::uint64_t start, std::size_t size, std::vector<std::string>* out)
         : pass_(pass), start_(start), size_(size), out_(out) {}
+
+    Pass pass() const { return pass_; }
+    std::uint64_t start() const { return start_; }
+    std::size_t size() const { return size_; }
+    std::vector<std::string>* out() const { return out_; }
 
     bool not_list = false;  // the top-level value is not an array
     bool too_deep = false;  // containers nested beyond any sensible list
@@ -180,9 +187,29 @@ class SeamReadStream {
     bool eof_ = false;
 };
 
-// One pass over the file from its start through a fixed buffer.
+// One pass over the file from its start through a fixed buffer: the quick scanner first; a
+// file it does not read (not a well-formed list) is read again by RapidJSON, which names
+// the fault.
 bool stream_list(Files& files, const std::string& path, ListHandler& handler, std::string* err) {
     FileStream file = files.open_read(path);
+    if (!file.stream) {
+        if (err) *err = "could not be read (" + file.error + ")";
+        return false;
+    }
+    std::vector<std::string>* out = handler.out();
+    const std::size_t kept = out ? out->size() : 0;
+    switch (scan_country_list(*file.stream, handler.pass(), handler.start(), handler.size(), out,
+                              handler.named)) {
+        case ScanOutcome::Read:
+            return true;
+        case ScanOutcome::ReadFailed:
+            if (err) *err = "could not be read (" + file.stream->error() + ")";
+            return false;
+        case ScanOutcome::NotSure:
+            break;
+    }
+    if (out) out->resize(kept);
+    file = files.open_read(path);
     if (!file.stream) {
         if (err) *err = "could not be read (" + file.error + ")";
         return false;

@@ -2,10 +2,14 @@
 #include "numbrook/records/country_list.hpp"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "numbrook/records/country_scan.hpp"
 #include "support/doubles.hpp"
 
 namespace numbrook {
@@ -88,6 +92,198 @@ TEST(CountryStream, PagesOfALongListAcrossBufferBoundaries) {
         for (std::size_t k = 0; k < want; ++k) {
             EXPECT_EQ(rows->names[k], name_of(static_cast<int>(start + k)));
             EXPECT_EQ(rows->codes[k], code_of(static_cast<int>(start + k)));
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the quick scanner
+
+// What the readers must find, worked out on RapidJSON's document: every object element's
+// first string "name" and first string "code" member; nothing when the text is no list.
+struct Expected {
+    std::vector<std::string> names, codes;
+};
+std::optional<Expected> reference(const std::string& text) {
+    rapidjson::Document doc;
+    doc.Parse(text.c_str(), text.size());
+    if (doc.HasParseError() || !doc.IsArray()) return std::nullopt;
+    Expected e;
+    for (const auto& element : doc.GetArray()) {
+        if (!element.IsObject()) continue;
+        const rapidjson::Value* name = nullptr;
+        const rapidjson::Value* code = nullptr;
+        for (const auto& m : element.GetObject()) {
+            const std::string key(m.name.GetString(), m.name.GetStringLength());
+            if (key == "name" && !name && m.value.IsString()) name = &m.value;
+            if (key == "code" && !code && m.value.IsString()) code = &m.value;
+        }
+        if (!name) continue;
+        e.names.emplace_back(name->GetString(), name->GetStringLength());
+        e.codes.emplace_back(code ? std::string(code->GetString(), code->GetStringLength()) : "");
+    }
+    return e;
+}
+
+// Random lists in the shapes a hand-edited or hostile file may take: escapes of every kind,
+// other keys and values, nested values, long strings across the read buffer's edges, and
+// now and then a fault.
+class ListMaker {
+  public:
+    explicit ListMaker(unsigned seed) : rng_(seed) {}
+
+    std::string list() {
+        std::string s = pick(8) ? "[" : " \n[";
+        const int n = static_cast<int>(rng_() % 40);
+        for (int i = 0; i < n; ++i) {
+            if (i) s += pick(6) ? ", " : ",\r\n\t";
+            s += pick(10) ? element() : value(2);
+        }
+        s += "]";
+        if (!pick(20)) s += fault();
+        return s;
+    }
+
+  private:
+    bool pick(int one_in) { return rng_() % static_cast<unsigned>(one_in) != 0; }
+
+    std::string element() {
+        static const char* keys[] = {"name",       "code", "name",  "code", "x",
+                                     "n\\u0061me", "nam",  "codes", "Name", "co\\\"de"};
+        std::string s = "{";
+        const int n = static_cast<int>(rng_() % 5);
+        for (int i = 0; i < n; ++i) {
+            if (i) s += ", ";
+            s += "\"" + std::string(keys[rng_() % 10]) + "\": ";
+            s += pick(4) ? string() : value(2);
+        }
+        return s + "}";
+    }
+
+    std::string string() {
+        static const char* pieces[] = {
+            "Land",    " ",       "\\\"",    "\\\\",     "\\/",  "\\b\\f",         "\\n\\r\\t",
+            "\\u00e9", "\\u4E2D", "\\u0000", "\xc3\xa9", "\xff", "\\ud83d\\ude00", "1"};
+        std::string s = "\"";
+        const int n = static_cast<int>(rng_() % 6);
+        // A surrogate pair (index 12) is rare: the quick scanner leaves it to RapidJSON.
+        for (int i = 0; i < n; ++i) {
+            const auto k = rng_() % 13;
+            s += pieces[rng_() % 200 == 0 ? 12 : (k == 12 ? 13 : k)];
+        }
+        if (rng_() % 30 == 0) s += std::string(20000 + rng_() % 50000, 'y');
+        return s + "\"";
+    }
+
+    std::string value(int depth) {
+        static const char* scalars[] = {"0",    "-12",     "3.25",
+                                        "true", "false",   "null",
+                                        "1e3",  "-0.5E-2", "12345678901234567890",
+                                        "1e400"};
+        switch (rng_() % (depth > 0 ? 5 : 3)) {
+            case 0:
+                return string();
+            case 1:
+            case 2:
+                // Exponents and long numbers (the last four) are rare, as above.
+                return scalars[rng_() % 20 == 0 ? 6 + rng_() % 4 : rng_() % 6];
+            case 3: {
+                std::string s = "[";
+                for (int i = 0, n = static_cast<int>(rng_() % 3); i < n; ++i)
+                    s += (i ? ", " : "") + value(depth - 1);
+                return s + "]";
+            }
+            default:
+                return depth > 1 ? element() : "{}";
+        }
+    }
+
+    std::string fault() {
+        static const char* faults[] = {",", "]", " x", "\x01", "[", "\"", "{}", "\x00"};
+        const unsigned k = rng_() % 8;
+        return k == 7 ? std::string(1, '\0') + "]" : faults[k];
+    }
+
+    std::mt19937 rng_;
+};
+
+// The readers (quick scanner, RapidJSON where it gives up) agree with the document reading,
+// on every page, and fail exactly where it fails.
+TEST(CountryStream, AgreesWithTheDocumentReadingOfRandomLists) {
+    TempDir dir;
+    DiskFiles files(dir.path());
+    ListMaker maker(2024);
+    int lists = 0, faults = 0, scanned = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string text = maker.list();
+        // Some faults past the first element: the early-stopping passes never see them.
+        if (round % 7 == 0 && text.size() > 2) text.insert(text.size() - 1, ", [,]");
+        SCOPED_TRACE(text.substr(0, 300));
+        dir.write("list.json", text);
+        const std::optional<Expected> want = reference(text);
+        std::string err;
+        const auto n = count_countries(files, "list.json", &err);
+        ASSERT_EQ(n.has_value(), want.has_value()) << err;
+        if (!want) {
+            ++faults;
+            EXPECT_NE(err, "");
+            continue;
+        }
+        ++lists;
+        ASSERT_EQ(*n, want->names.size());
+        FileStream f = files.open_read("list.json");
+        std::uint64_t named = 0;
+        if (scan_country_list(*f.stream, ListPass::Count, 0, 0, nullptr, named) ==
+            ScanOutcome::Read) {
+            ++scanned;
+            EXPECT_EQ(named, want->names.size());
+        }
+        for (std::uint64_t start = 0; start <= *n; start += 3) {
+            auto rows = read_country_rows(files, "list.json", start, 3, &err);
+            ASSERT_TRUE(rows) << err;
+            const std::size_t end = std::min<std::size_t>(want->names.size(), start + 3);
+            EXPECT_EQ(rows->names, std::vector<std::string>(want->names.begin() + start,
+                                                            want->names.begin() + end));
+            EXPECT_EQ(rows->codes, std::vector<std::string>(want->codes.begin() + start,
+                                                            want->codes.begin() + end));
+        }
+    }
+    EXPECT_GT(lists, 150);
+    EXPECT_GT(scanned, 100);  // most lists are read by the quick scanner itself
+    EXPECT_GT(faults, 20);
+}
+
+// The scanner itself reads the usual list and leaves the rest to the full reader.
+TEST(CountryStream, QuickScannerReadsWellFormedListsOnly) {
+    const struct {
+        std::string text;
+        bool read;
+    } cases[] = {
+        {R"([{"name": "A\u00e9\"", "code": "a"}, 3.5, null, [true]])", true},
+        {"[]", true},
+        {" [ ] \n", true},
+        {R"([{"name": "A"},])", false},   // trailing comma
+        {R"([{"name": "A"}] x)", false},  // text after the list
+        {R"({"name": "A"})", false},      // not a list
+        {"[1e5]", false},                 // exponents are left to RapidJSON
+        {R"(["\ud83d\ude00"])", false},   // surrogate pairs too
+        {"[\"a\x01\"]", false},           // a raw control character
+        {std::string("[]\0", 3), false},  // a NUL byte
+        {"\xef\xbb\xbf[]", false},        // a byte order mark
+        {"", false},
+    };
+    TempDir dir;
+    DiskFiles files(dir.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        dir.write("list.json", c.text);
+        FileStream f = files.open_read("list.json");
+        ASSERT_TRUE(f.stream);
+        std::vector<std::string> names;
+        std::uint64_t named = 0;
+        const ScanOutcome got = scan_country_list(*f.stream, ListPass::Names, 0, 10, &names, named);
+        EXPECT_EQ(got == ScanOutcome::Read, c.read);
+        if (c.read && !names.empty()) {
+            EXPECT_EQ(names[0], "A\xc3\xa9\"");
         }
     }
 }
