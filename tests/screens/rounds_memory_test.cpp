@@ -30,6 +30,28 @@ void* counted_gmp_realloc(void* p, std::size_t old, std::size_t n) {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+#define NUMBROOK_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NUMBROOK_UNDER_ASAN 1
+#endif
+#endif
+
+#ifdef NUMBROOK_UNDER_ASAN
+// The sanitizer owns operator new and malloc; its hooks see every allocation.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             std::size_t),
+                                                         void (*free_hook)(const volatile void*));
+namespace {
+void count_allocation(const volatile void*, std::size_t) {
+    if (counting) ++allocations;
+}
+void ignore_free(const volatile void*) {}
+const int hooks_installed =
+    __sanitizer_install_malloc_and_free_hooks(&count_allocation, &ignore_free);
+}  // namespace
+#else
 // Every operator new of the test program, counted while a game is measured.
 void* operator new(std::size_t n) {
     if (counting) ++allocations;
@@ -42,6 +64,7 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+#endif
 
 namespace numbrook::testing {
 namespace {
@@ -75,6 +98,11 @@ long allocations_of_a_game(long rounds, bool colour) {
 }
 
 TEST(RoundsMemory, NoAllocationPerRoundInAGameOfSmallNumbers) {
+#ifdef NUMBROOK_UNDER_ASAN
+    ASSERT_NE(hooks_installed, 0);
+#endif
+    // GMP's own allocations (under the sanitizer its hooks count them once more, alike in
+    // both games).
     mp_get_memory_functions(&gmp_alloc, &gmp_realloc, &gmp_free);
     mp_set_memory_functions(&counted_gmp_alloc, &counted_gmp_realloc, gmp_free);
     for (bool colour : {false, true}) {
