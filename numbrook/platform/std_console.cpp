@@ -32,13 +32,13 @@ bool interrupted() {
 }
 
 StdConsole::StdConsole() {
-    // Ctrl-C interrupts a blocked read instead of killing the process, so the
-    // program can end cleanly with everything decided already written.
+    // Ctrl-C, SIGTERM and SIGHUP interrupt a blocked read instead of killing the process, so
+    // the program can end cleanly with everything decided already written.
     struct sigaction sa {};
     sa.sa_handler = on_interrupt;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;  // no SA_RESTART: read() returns EINTR
-    sigaction(SIGINT, &sa, nullptr);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
 }
 
@@ -59,6 +59,8 @@ void StdConsole::flush() {
 
 std::optional<std::string> StdConsole::read_line() {
     flush();
+    // Once interrupted, lines already typed ahead are not acted on.
+    if (interrupted()) return std::nullopt;
     for (;;) {
         const std::size_t nl = in_.find('\n');
         if (nl != std::string::npos) return take_line(in_, nl, 1);

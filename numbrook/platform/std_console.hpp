@@ -7,7 +7,8 @@
 
 namespace numbrook {
 
-// Output is flushed before every read; Ctrl-C ends input (the read returns as end of input).
+// Output is flushed before every read; Ctrl-C, SIGTERM and SIGHUP end input (the read returns
+// as end of input, also when lines were typed ahead).
 class StdConsole : public Console {
   public:
     StdConsole();
@@ -22,7 +23,7 @@ class StdConsole : public Console {
     bool eof_ = false;
 };
 
-// True once Ctrl-C has been pressed.
+// True once Ctrl-C has been pressed (or SIGTERM or SIGHUP came).
 bool interrupted();
 
 }  // namespace numbrook
