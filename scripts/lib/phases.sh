@@ -116,7 +116,7 @@ phase_test() {
     local re_passed='^ *([0-9]+)/([0-9]+) Test +#[0-9]+: ([^ ]+) .* Passed '
     local re_status='^ *([0-9]+)/([0-9]+) Test +#'
     local re_summary='^[0-9]+% tests passed, [0-9]+ tests? failed out of ([0-9]+)'
-    local re_quiet='^( +Start +[0-9]+:|Test project |Total Test time|Errors while running CTest|\[ctest status)'
+    local re_quiet='^( +Start +[0-9]+:|Test project |Total Test time|Errors while running CTest|\[ctest status|Label Time Summary:|[A-Za-z_]+ += +[0-9.]+ sec)'
     phase_passed=0
     phase_total=0
     phase_start "$title"
