@@ -61,33 +61,58 @@ void restore_terminal() {
     active.raw = 0;
 }
 
-void on_interrupt(int sig, siginfo_t* info, void* context) {
-    const int saved_errno = errno;
+// Calls the handler that was there before ours, if it was a function.
+void chain(const struct sigaction& prev, int sig, siginfo_t* info, void* context) {
+    if (prev.sa_flags & SA_SIGINFO) {
+        if (prev.sa_sigaction) prev.sa_sigaction(sig, info, context);
+    } else if (prev.sa_handler != SIG_DFL && prev.sa_handler != SIG_IGN) {
+        prev.sa_handler(sig);
+    }
+}
+
+bool is_function(const struct sigaction& prev) {
+    if (prev.sa_flags & SA_SIGINFO) return prev.sa_sigaction != nullptr;
+    return prev.sa_handler != SIG_DFL && prev.sa_handler != SIG_IGN;
+}
+
+// Stops the wait for keys: the flag, and a byte that wakes a waiting poll.
+void stop_waiting() {
     interrupted = 1;
     if (wake[1] >= 0) {
         const ssize_t n = ::write(wake[1], "i", 1);
         (void)n;
     }
-    if (prev_int.sa_flags & SA_SIGINFO) {
-        if (prev_int.sa_sigaction) prev_int.sa_sigaction(sig, info, context);
-    } else if (prev_int.sa_handler != SIG_DFL && prev_int.sa_handler != SIG_IGN) {
-        prev_int.sa_handler(sig);
-    }
+}
+
+void on_interrupt(int sig, siginfo_t* info, void* context) {
+    const int saved_errno = errno;
+    stop_waiting();
+    chain(prev_int, sig, info, context);
     errno = saved_errno;
 }
 
-// SIGTERM and SIGHUP: put the terminal back, then let the signal do what it did before.
-void on_ending_signal(int sig) {
+// SIGTERM and SIGHUP: put the terminal back. Where the program handles the signal itself (to
+// end cleanly), the editor stops as on Ctrl-C and the signal is handed on; otherwise it does
+// what it did before (ends the process).
+void on_ending_signal(int sig, siginfo_t* info, void* context) {
+    const int saved_errno = errno;
     restore_terminal();
-    sigaction(sig, sig == SIGTERM ? &prev_term : &prev_hup, nullptr);
+    const struct sigaction& prev = sig == SIGTERM ? prev_term : prev_hup;
+    if (is_function(prev)) {
+        stop_waiting();
+        chain(prev, sig, info, context);
+        errno = saved_errno;
+        return;
+    }
+    sigaction(sig, &prev, nullptr);
     raise(sig);
 }
 
-void install(int sig, void (*handler)(int), struct sigaction* prev) {
+void install(int sig, void (*handler)(int, siginfo_t*, void*), struct sigaction* prev) {
     struct sigaction sa {};
-    sa.sa_handler = handler;
+    sa.sa_sigaction = handler;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns
+    sa.sa_flags = SA_SIGINFO;  // no SA_RESTART: a blocked read returns
     sigaction(sig, &sa, prev);
 }
 
@@ -103,11 +128,7 @@ TerminalKeys::TerminalKeys(int in_fd, int out_fd) : in_(in_fd), out_(out_fd) {
     } else {
         wake[0] = wake[1] = -1;
     }
-    struct sigaction sa {};
-    sa.sa_sigaction = on_interrupt;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_SIGINFO;  // no SA_RESTART: a blocked read returns
-    sigaction(SIGINT, &sa, &prev_int);
+    install(SIGINT, on_interrupt, &prev_int);
     install(SIGTERM, on_ending_signal, &prev_term);
     install(SIGHUP, on_ending_signal, &prev_hup);
 }

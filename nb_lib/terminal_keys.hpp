@@ -20,7 +20,9 @@ namespace nb_lib {
 // upper-case letter or a Shift-modified arrow means Shift held). Leaving raw mode discards
 // the input not yet read, so editor keys never reach the next line prompt.
 // One object at a time: it installs handlers for SIGINT (chaining to the one before),
-// SIGTERM and SIGHUP, and puts the earlier handlers back when destroyed.
+// SIGTERM and SIGHUP (which end the wait as Ctrl-C does when the program had a handler of its
+// own for them, and otherwise end the process as before, the terminal restored first), and
+// puts the earlier handlers back when destroyed.
 class TerminalKeys : public KeyEvents {
   public:
     explicit TerminalKeys(int in_fd = 0, int out_fd = 1);

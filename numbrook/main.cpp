@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
         // A help or version text that could not be written is a failure.
         return std::fflush(out) == 0 ? command.status : 1;
     }
+    numbrook::ignore_write_signals();
     numbrook::StdConsole console;
     numbrook::SteadyClock clock(&console);
     numbrook::SystemCalendar calendar;

@@ -115,16 +115,24 @@ std::string random_suffix() {
     return s;
 }
 
-// Writes, syncs and closes fd; false with err set on the first failure (fd is closed).
-bool finish_write(int fd, std::string_view data, std::string* err) {
-    bool ok = write_all(fd, data) && ::fsync(fd) == 0;
-    int e = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        e = errno;
-    }
-    if (!ok && err) *err = errno_text(e);
-    return ok;
+// The name of a temporary file beside target: ".tmp-" and twelve hexadecimal digits added.
+// remove_leftovers knows the same form.
+constexpr std::string_view temporary_mark = ".tmp-";
+constexpr std::size_t temporary_digits = 12;
+
+bool is_temporary_name(std::string_view name) {
+    const std::size_t n = temporary_mark.size() + temporary_digits;
+    if (name.size() <= n) return false;
+    const std::string_view tail = name.substr(name.size() - n);
+    if (tail.substr(0, temporary_mark.size()) != temporary_mark) return false;
+    for (char c : tail.substr(temporary_mark.size()))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+// Whether link() failed because the file system has no hard links (not because of the name).
+bool links_unsupported(int e) {
+    return e == EPERM || e == EOPNOTSUPP || e == ENOTSUP || e == ENOSYS || e == EXDEV;
 }
 
 }  // namespace
@@ -191,6 +199,43 @@ bool DiskFiles::make_dir(const std::string& path, std::string* err) {
     return false;
 }
 
+void DiskFiles::step(std::string_view what) const {
+    if (before_step) before_step(what);
+}
+
+int DiskFiles::open_temporary(const std::string& target, std::string& tmp) const {
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        tmp = target + std::string(temporary_mark) + random_suffix();
+        step("create");
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    return fd;
+}
+
+bool DiskFiles::finish_write(int fd, std::string_view data, std::string* err) const {
+    step("write");
+    bool ok = write_all(fd, data);
+    if (ok) {
+        step("sync");
+        ok = ::fsync(fd) == 0;
+    }
+    int e = errno;
+    step("close");
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
+    if (!ok && err) *err = errno_text(e);
+    return ok;
+}
+
+void DiskFiles::sync_folder_of(const std::string& target) const {
+    step("sync folder");
+    sync_folder(folder_of(target));
+}
+
 bool DiskFiles::write_atomic(const std::string& path, std::string_view data, std::string* err) {
     const std::string target = resolve(path);
     // A replaced file keeps its permissions (a private profile stays private).
@@ -198,29 +243,67 @@ bool DiskFiles::write_atomic(const std::string& path, std::string_view data, std
     const bool keep_mode = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
 
     std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tmp = target + ".tmp-" + random_suffix();
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
+    const int fd = open_temporary(target, tmp);
     if (fd < 0) {
         if (err) *err = errno_text(errno);
         return false;
     }
-    if (keep_mode) ::fchmod(fd, old.st_mode & 07777);
-    bool ok = finish_write(fd, data, err);
-    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        if (err) *err = errno_text(errno);
+    if (keep_mode) {
+        step("chmod");
+        ::fchmod(fd, old.st_mode & 07777);
     }
-    if (!ok) ::unlink(tmp.c_str());
-    if (ok) sync_folder(folder_of(target));
-    return ok;
+    bool ok = finish_write(fd, data, err);
+    if (ok) {
+        step("rename");
+        if (::rename(tmp.c_str(), target.c_str()) != 0) {
+            ok = false;
+            if (err) *err = errno_text(errno);
+        }
+    }
+    if (!ok) {
+        step("unlink");
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    sync_folder_of(target);
+    return true;
 }
 
 bool DiskFiles::create_new(const std::string& path, std::string_view data, std::string* err) {
     const std::string target = resolve(path);
+    // Whole or not at all: the data goes into a temporary file, synced, which is then linked
+    // under the name. link() never replaces an existing name, nor follows a link found there.
+    std::string tmp;
+    const int fd = open_temporary(target, tmp);
+    if (fd < 0) {
+        if (err) *err = errno_text(errno);
+        return false;
+    }
+    if (!finish_write(fd, data, err)) {
+        step("unlink");
+        const bool removed = ::unlink(tmp.c_str()) == 0;
+        if (err)
+            *err += removed ? "; the unfinished file was removed"
+                            : "; the unfinished file could not be removed";
+        return false;
+    }
+    step("link");
+    const bool linked = ::link(tmp.c_str(), target.c_str()) == 0;
+    const int e = errno;
+    step("unlink");
+    ::unlink(tmp.c_str());
+    if (linked) {
+        sync_folder_of(target);
+        return true;
+    }
+    if (links_unsupported(e)) return create_in_place(target, data, err);
+    if (err) *err = errno_text(e);
+    return false;
+}
+
+bool DiskFiles::create_in_place(const std::string& target, std::string_view data,
+                                std::string* err) {
+    step("create");
     const int fd =
         ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -229,14 +312,33 @@ bool DiskFiles::create_new(const std::string& path, std::string_view data, std::
     }
     // The file is ours from here on: one that failed part-way is removed again.
     if (!finish_write(fd, data, err)) {
+        step("unlink");
         const bool removed = ::unlink(target.c_str()) == 0;
         if (err)
             *err += removed ? "; the unfinished file was removed"
                             : "; the unfinished file could not be removed";
         return false;
     }
-    sync_folder(folder_of(target));
+    sync_folder_of(target);
     return true;
+}
+
+std::size_t DiskFiles::remove_leftovers(const std::string& folder) {
+    const DirListing listing = list_dir(folder);
+    std::size_t removed = 0;
+    if (!listing.ok) return 0;
+    const std::string base = resolve(folder) + "/";
+    for (const DirEntry& e : listing.entries) {
+        if (!is_temporary_name(e.name)) continue;
+        // Only a plain file of that form: never a folder, nor a link that someone put there.
+        struct stat st {};
+        const std::string full = base + e.name;
+        if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        step("unlink");
+        if (::unlink(full.c_str()) == 0) ++removed;
+    }
+    if (removed) sync_folder(resolve(folder));
+    return removed;
 }
 
 DirListing DiskFiles::list_dir(const std::string& path) {

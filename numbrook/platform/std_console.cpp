@@ -31,13 +31,13 @@ bool interrupted() {
 }
 
 StdConsole::StdConsole() {
-    // Ctrl-C interrupts a blocked read instead of killing the process, so the
-    // program can end cleanly with everything decided already written.
+    // Ctrl-C, SIGTERM and SIGHUP interrupt a blocked read instead of killing the process, so
+    // the program can end cleanly with everything decided already written.
     struct sigaction sa {};
     sa.sa_handler = on_interrupt;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;  // no SA_RESTART: read() returns EINTR
-    sigaction(SIGINT, &sa, nullptr);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
 }
 
@@ -66,6 +66,11 @@ std::string StdConsole::take_line(std::size_t end, std::size_t next) {
 }
 
 std::optional<std::string> StdConsole::read_line() {
+    // Once interrupted, lines already typed ahead are not acted on.
+    if (interrupted()) {
+        flush();
+        return std::nullopt;
+    }
     for (;;) {
         const std::size_t nl = in_.find('\n', in_pos_);
         if (nl != std::string::npos) return take_line(nl, nl + 1);

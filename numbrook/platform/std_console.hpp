@@ -8,8 +8,9 @@
 namespace numbrook {
 
 // Output is buffered and written when a read would wait for input (or the buffer is full),
-// so a player sees every prompt while piped or typed-ahead lines cost no write each; Ctrl-C
-// ends input (the read returns as end of input).
+// so a player sees every prompt while piped or typed-ahead lines cost no write each.
+// Ctrl-C, SIGTERM and SIGHUP end input (the read returns as end of input, also when lines
+// were typed ahead).
 class StdConsole : public Console {
   public:
     StdConsole();
@@ -27,7 +28,7 @@ class StdConsole : public Console {
     bool eof_ = false;
 };
 
-// True once Ctrl-C has been pressed.
+// True once Ctrl-C has been pressed (or SIGTERM or SIGHUP came).
 bool interrupted();
 
 }  // namespace numbrook

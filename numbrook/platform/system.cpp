@@ -1,5 +1,6 @@
 #include "numbrook/platform/system.hpp"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -137,6 +138,11 @@ std::string current_path() {
     }
     buf.resize(std::strlen(buf.c_str()));
     return buf;
+}
+
+void ignore_write_signals() {
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace numbrook

@@ -49,4 +49,8 @@ class SystemRandom : public Random {
 // The process's working directory as an absolute path.
 std::string current_path();
 
+// Signals that would end the program where the failing write reports the error itself:
+// SIGPIPE (the output was closed) and SIGXFSZ (a file grew past the size limit, ulimit -f).
+void ignore_write_signals();
+
 }  // namespace numbrook

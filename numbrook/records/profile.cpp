@@ -39,7 +39,7 @@ std::string five_lines(std::string_view name, const Whole& exp, std::string_view
     const std::string exp_text = whole_text(exp);
     std::string s;
     for (std::string_view l : {name, std::string_view(exp_text), country, fg, bg}) {
-        s.append(l);
+        s += profile_line(l);
         s += '\n';
     }
     return s;
@@ -50,6 +50,18 @@ std::string checked_colour(std::string_view c, std::string_view fallback) {
 }
 
 }  // namespace
+
+std::string profile_line(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != '\r' && c != '\n') out += c;
+    return out;
+}
+
+bool has_line_break(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
 
 bool is_colour_triplet(std::string_view text) {
     return parse_rgb(text).has_value();

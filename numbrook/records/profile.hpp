@@ -48,6 +48,11 @@ struct ProfileRead {
 // Reads the content of a profile file. Lines end at LF, CR LF or CR. Colour lines that are
 // not "{R};{G};{B}" are read as the defaults.
 ProfileRead parse_profile(std::string_view content);
+// A text as a line of the profile holds it: carriage returns and line feeds removed, so that
+// whatever is written reads back the same.
+std::string profile_line(std::string_view text);
+// True when the text holds a carriage return or a line feed (no name may hold one).
+bool has_line_break(std::string_view text);
 // The five lines of a new profile: the name, EXP 0, the country and the default colours.
 std::string new_profile_text(const std::string& name, const std::string& country);
 

@@ -3,6 +3,7 @@
 #include "nb_lib/nb_colorpicker.hpp"
 #include "numbrook/screens/country_selector.hpp"
 #include "numbrook/text/colour_hex.hpp"
+#include "numbrook/text/terminal_text.hpp"
 #include "numbrook/ui/player_view.hpp"
 
 namespace numbrook {
@@ -41,8 +42,14 @@ void change_name(App& app) {
     Screen s = app.screen();
     for (;;) {
         std::string name = s.ask("Change the name to : ");
+        // The name is one line of the profile: a line break in it would shift the others.
+        if (has_line_break(name)) {
+            s.line(name_break_error);
+            return;
+        }
         const std::optional<bool> yes =
-            yes_no(s.ask("Are you sure you want this name? ( " + name + " ) ( Yes 1 | No 0 ) : "));
+            yes_no(s.ask("Are you sure you want this name? ( " +
+                         terminal_text(name, one_line_text) + " ) ( Yes 1 | No 0 ) : "));
         if (yes) {
             if (*yes) app.player->name = std::move(name);
             return;
@@ -64,7 +71,7 @@ void customize_account(App& app) {
         Screen s = app.screen();
         s.open_with_exit("Customize Account");
         s.line(show_name(p, app.setting));
-        s.line(p.show_country());
+        s.line(terminal_text(p.show_country(), one_line_text));
         s.line();
         s.line("(n) - Change Name");
         s.line("(c) - Change Country");
@@ -100,7 +107,7 @@ void account_screen(App& app) {
         const Player& p = *app.player;
         s.open_with_exit("Account");
         s.line(show_name(p, app.setting));
-        s.line(p.show_country());
+        s.line(terminal_text(p.show_country(), one_line_text));
         s.line(show_exp(p, app.setting, app.pal));
         s.line();
         s.line("(c) - Customize Account");

@@ -1,5 +1,7 @@
 #include "numbrook/screens/app.hpp"
 
+#include <new>
+
 #include "numbrook/records/default_data.hpp"
 #include "numbrook/records/presets.hpp"
 #include "numbrook/screens/first_run_wizard.hpp"
@@ -80,6 +82,9 @@ void main_loop(App& app) {
 void prepare_folders(App& app) {
     ensure_dir(app, "data");
     ensure_dir(app, "saves");
+    // Temporary files of writes that a crash cut short: the files they were for are whole.
+    app.files.remove_leftovers("data");
+    app.files.remove_leftovers("saves");
     if (std::string notice = create_missing_presets(app.files); !notice.empty())
         app.screen().line(notice);
     ensure_file(app, "data/country.json", default_country_json(), "from the built-in country list");
@@ -100,6 +105,10 @@ int run(App& app) {
     } catch (const EndOfInput&) {
         // End of input or Ctrl-C: leave on a fresh line.
         app.console.write("\n");
+    } catch (const std::bad_alloc&) {
+        // Files are read within limits that fit them; this is the last guard all the same.
+        app.console.write("\n[Error] Out of memory; the game ends here\n");
+        return 1;
     }
     return 0;
 }

@@ -60,7 +60,8 @@ struct App {
     Screen screen() { return Screen{console, setting, pal}; }
 };
 
-// Creates what is missing of the data and saves folders from the built-in defaults.
+// Creates what is missing of the data and saves folders from the built-in defaults, and
+// removes the temporary files that writes cut short by a crash left there.
 void prepare_folders(App& app);
 // Start-up in order (settings, palette, profile), then the main loop until Exit.
 // Returns the exit status; end of input ends it with 0.

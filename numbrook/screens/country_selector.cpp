@@ -1,6 +1,8 @@
 #include "numbrook/screens/country_selector.hpp"
 
 #include "numbrook/records/country_list.hpp"
+#include "numbrook/records/profile.hpp"
+#include "numbrook/text/terminal_text.hpp"
 #include "numbrook/ui/paged_list.hpp"
 
 namespace numbrook {
@@ -54,9 +56,9 @@ std::optional<std::string> country_selector(CountryForm form, Screen& screen, Fi
                 std::string row = "(";
                 row += static_cast<char>('0' + k);  // k < 10
                 row += ") ";
-                row += rows.codes[k];
+                row += terminal_text(rows.codes[k], one_line_text);
                 row += ' ';
-                row += rows.names[k];
+                row += terminal_text(rows.names[k], one_line_text);
                 screen.line(row);
             } else {
                 screen.line();
@@ -72,9 +74,10 @@ std::optional<std::string> country_selector(CountryForm form, Screen& screen, Fi
         if (!line.empty() && line[0] >= '0' && line[0] <= '9') {
             std::optional<Whole> row = parse_whole(line);
             if (row && *row >= 0 && *row < rows.names.size()) {
-                const std::string& name = rows.names[row->get_ui()];
-                if (screen.confirm("Are you sure you want this country? ( " + name +
-                                   " ) ( Yes 1 | No 0 ) : "))
+                // Stored as one line of the profile: line breaks in a listed name go.
+                const std::string name = profile_line(rows.names[row->get_ui()]);
+                if (screen.confirm("Are you sure you want this country? ( " +
+                                   terminal_text(name, one_line_text) + " ) ( Yes 1 | No 0 ) : "))
                     return name;
                 continue;
             }

@@ -1,10 +1,16 @@
 #include "numbrook/screens/dir_select.hpp"
 
+#include "numbrook/text/terminal_text.hpp"
 #include "numbrook/ui/paged_list.hpp"
 
 namespace numbrook {
 
 namespace {
+
+// A folder name or path as printed: any name is allowed on disk, control characters too.
+std::string shown(std::string_view name) {
+    return terminal_text(name, one_line_text);
+}
 
 constexpr long page_size = 10;
 
@@ -30,12 +36,12 @@ void draw(Screen& screen, const Place& place, PagedList& paged) {
     for (long k = 0; slots > k; ++k) {
         const Whole i = start + k;
         if (i < place.dirs.size())
-            screen.line("(" + std::to_string(k) + ") " + place.dirs[i.get_ui()] + " | DIR");
+            screen.line("(" + std::to_string(k) + ") " + shown(place.dirs[i.get_ui()]) + " | DIR");
         else
             screen.line();
     }
     screen.line();
-    screen.line(place.path);
+    screen.line(shown(place.path));
     screen.line(paged.footer(std::to_string(place.dirs.size())));
     screen.line("(u) - Use Dir | (c) - Change Drive");
     screen.line("(x) - Exit");
@@ -47,7 +53,7 @@ std::optional<Place> change_drive(Screen& screen, Files& files) {
     const std::vector<std::string> drives = files.drives();
     screen.open("Change drive to");
     for (std::size_t i = 0; i < drives.size(); ++i)
-        screen.line("(" + std::to_string(i) + ") " + drives[i]);
+        screen.line("(" + std::to_string(i) + ") " + shown(drives[i]));
     screen.line(RULE);
     const std::optional<Whole> n = parse_whole(screen.command());
     std::optional<Place> place;
@@ -94,7 +100,8 @@ std::optional<std::string> dir_select(Screen& screen, Files& files) {
         const std::string line = screen.command();
         if (line == "x") return std::nullopt;
         if (line == "u") {
-            if (screen.confirm("Use this directory? ( " + place.path + " ) ( Yes 1 | No 0 ) : "))
+            if (screen.confirm("Use this directory? ( " + shown(place.path) +
+                               " ) ( Yes 1 | No 0 ) : "))
                 return place.path;
             continue;
         }

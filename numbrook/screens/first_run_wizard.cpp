@@ -4,29 +4,43 @@
 
 #include "numbrook/game/version.hpp"
 #include "numbrook/screens/country_selector.hpp"
+#include "numbrook/text/terminal_text.hpp"
+#include "numbrook/ui/player_view.hpp"
 
 namespace numbrook {
 
 namespace {
 
+// A name or country as printed: control characters show as U+FFFD.
+std::string shown(std::string_view text) {
+    return terminal_text(text, one_line_text);
+}
+
 // The whole first-run wizard; returns the name and the country chosen.
 std::pair<std::string, std::string> first_run_wizard(Screen& screen, Files& files) {
     std::string name;
-    do {
+    for (;;) {
         screen.open(std::string("Hello There! | Numbrook V.") + VERSION);
         screen.line("This is your first time open this game.");
         screen.line("First, What is your name?");
         screen.line(RULE);
         name = screen.command();
-    } while (
-        !screen.confirm("Are you sure you want this name? ( " + name + " ) ( Yes 1 | No 0 ) : "));
+        // The name is one line of the profile: a line break in it would shift the others.
+        if (has_line_break(name)) {
+            screen.line(name_break_error);
+            continue;
+        }
+        if (screen.confirm("Are you sure you want this name? ( " + shown(name) +
+                           " ) ( Yes 1 | No 0 ) : "))
+            break;
+    }
     screen.line();
-    screen.line("Okay, You choose " + name);
+    screen.line("Okay, You choose " + shown(name));
     screen.pause_continue();
     const std::string country =
         country_selector(CountryForm::FirstRun, screen, files).value_or("Unknown");
     screen.line();
-    screen.line("Okay, You choose " + country);
+    screen.line("Okay, You choose " + shown(country));
     screen.pause_continue();
     return {name, country};
 }

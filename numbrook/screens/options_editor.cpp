@@ -3,6 +3,7 @@
 #include <string>
 #include <variant>
 
+#include "numbrook/text/terminal_text.hpp"
 #include "numbrook/ui/paged_list.hpp"
 
 namespace numbrook {
@@ -30,7 +31,7 @@ std::string value_text(const SettingValue& v, std::size_t pos) {
     else if (const double* d = std::get_if<double>(&v))
         s = float_text(*d);
     else if (const std::string* t = std::get_if<std::string>(&v))
-        s = *t;
+        s = terminal_text(*t, one_line_text);  // a text edited into the file
     else
         s = std::get<OtherJson>(v).text;
     s += setting_unit[pos];

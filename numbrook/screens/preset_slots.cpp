@@ -7,7 +7,7 @@
 
 #include "numbrook/records/presets.hpp"
 #include "numbrook/text/split.hpp"
-#include "numbrook/text/utf8.hpp"
+#include "numbrook/text/terminal_text.hpp"
 
 namespace numbrook {
 
@@ -21,24 +21,7 @@ const char* const occupied = "[Error] This slot is occupied";
 // A text from the file as printed: control characters become U+FFFD, so that an edited
 // file cannot send commands to the terminal.
 std::string printable(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t cp;
-        std::size_t bad = 0;
-        const std::size_t n = utf8_decode(text, i, cp, bad);
-        if (n == 0) {  // not UTF-8
-            out += "\uFFFD";
-            i += bad;
-            continue;
-        }
-        if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0))
-            out += "\uFFFD";
-        else
-            out.append(text.substr(i, n));
-        i += n;
-    }
-    return out;
+    return terminal_text(text, one_line_text);
 }
 
 struct Painter {

@@ -66,9 +66,15 @@ class Files {
     // Replaces the file atomically: a new temporary file beside it, synced, renamed over it,
     // and the folder synced. False leaves the old file whole and no temporary file behind.
     virtual bool write_atomic(const std::string& path, std::string_view data, std::string* err) = 0;
-    // Creates a new file with the data, synced; never touches an existing file or link.
-    // False when it exists or the write fails; a file that failed part-way is removed.
+    // Creates a new file with the data, synced, whole or not at all; never touches an existing
+    // file or link. False when it exists or the write fails (nothing is left behind then).
     virtual bool create_new(const std::string& path, std::string_view data, std::string* err) = 0;
+    // Removes what writes cut short by a crash left in the folder (temporary files); the
+    // number removed. Nothing is ever left behind in memory.
+    virtual std::size_t remove_leftovers(const std::string& folder) {
+        (void)folder;
+        return 0;
+    }
     // The entries of a folder in the order in which the file system lists them.
     virtual DirListing list_dir(const std::string& path) = 0;
     // The roots offered as drives: "/" first, then the mount points of real file systems

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <new>
 
 #include "numbrook/text/utf8.hpp"
 
@@ -205,6 +206,30 @@ class Builder {
     std::vector<std::string> keys_;  // one pending key per open object
 };
 
+// RapidJSON's input stream over a text of known length: past the end it reads NUL bytes and
+// never touches memory beyond the text (the reader looks ahead inside a UTF-8 sequence, so a
+// text ending in a lead byte must not send it past the end).
+class BoundedStream {
+  public:
+    using Ch = char;
+
+    explicit BoundedStream(std::string_view text) : text_(text) {}
+
+    Ch Peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
+    Ch Take() { return pos_ < text_.size() ? text_[pos_++] : '\0'; }
+    std::size_t Tell() const { return pos_; }
+
+    // Writing is never asked of an input stream.
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    std::size_t PutEnd(Ch*) { return 0; }
+
+  private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
 void append_hex4(std::string& out, unsigned unit) {
     static const char hex[] = "0123456789abcdef";
     out += "\\u";
@@ -254,6 +279,30 @@ void write_value(std::string& out, const JsonValue& v) {
     }
 }
 
+// Parses a text with no byte order mark and no NUL byte; skipped counts into the offsets.
+std::optional<JsonValue> parse_prepared(std::string_view text, std::size_t skipped,
+                                        std::string* err) {
+    std::deque<std::string> numbers;
+    std::string prepared = take_out_numbers(text, numbers);
+    Builder builder(numbers);
+    rapidjson::Reader reader;
+    BoundedStream stream(prepared);
+    constexpr unsigned flags =
+        rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag |
+        rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag;
+    rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
+    if (result.IsError()) {
+        std::string why = builder.error;
+        if (why.empty()) {
+            why = rapidjson::GetParseError_En(result.Code());
+            if (!why.empty() && why.back() == '.') why.pop_back();
+        }
+        if (err) *err = why + " at offset " + std::to_string(result.Offset() + skipped);
+        return std::nullopt;
+    }
+    return std::move(builder.root);
+}
+
 }  // namespace
 
 std::optional<JsonValue> parse_json(std::string_view text, std::string* err) {
@@ -271,24 +320,13 @@ std::optional<JsonValue> parse_json(std::string_view text, std::string* err) {
     if (auto nul = text.find('\0'); nul != std::string_view::npos)
         return failed("Unexpected NUL byte", nul + skipped);
 
-    std::deque<std::string> numbers;
-    std::string prepared = take_out_numbers(text, numbers);
-    Builder builder(numbers);
-    rapidjson::Reader reader;
-    rapidjson::StringStream stream(prepared.c_str());
-    constexpr unsigned flags =
-        rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag |
-        rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag;
-    rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
-    if (result.IsError()) {
-        std::string why = builder.error;
-        if (why.empty()) {
-            why = rapidjson::GetParseError_En(result.Code());
-            if (!why.empty() && why.back() == '.') why.pop_back();
-        }
-        return failed(why, result.Offset() + skipped);
+    // A hostile document can ask for more memory than there is: that is a failed read too.
+    try {
+        return parse_prepared(text, skipped, err);
+    } catch (const std::bad_alloc&) {
+        if (err) *err = "Not enough memory to hold the document";
+        return std::nullopt;
     }
-    return std::move(builder.root);
 }
 
 std::string write_json(const JsonValue& v) {

@@ -16,6 +16,10 @@ struct TerminalTextRule {
     std::string_view replacement = {};
 };
 
+// For a text shown within one line (a name, a country, a code from a file): every control
+// character, line breaks included, shows as U+FFFD.
+inline constexpr TerminalTextRule one_line_text{.keep_lines = false, .replacement = "\uFFFD"};
+
 // The text with every control character (C0, DEL and C1) removed or replaced as the rule
 // says, and every ill-formed UTF-8 part replaced by U+FFFD.
 std::string terminal_text(std::string_view text, TerminalTextRule rule = {});

@@ -9,6 +9,10 @@
 
 namespace numbrook {
 
+// Refusal of a typed name holding a carriage return or a line feed (the profile keeps the
+// name on one line).
+inline constexpr const char* name_break_error = "[Error] A name cannot hold a line break";
+
 // The name in its colours ("rgb {col_fg}" on "rgb {col_bg}"); a colour that is not
 // "{R};{G};{B}" is drawn as the default white on black. Bare with NoColor.
 std::string show_name(const Player& p, const Settings& s);

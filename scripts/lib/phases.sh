@@ -109,13 +109,14 @@ phase_build() {
 
 # Runs the tests of a build folder with CTest: the count on the phase's line, every failing
 # test with its output in full. Sets phase_passed and phase_total.
-# Usage: phase_test TITLE BUILD_DIR
+# Usage: phase_test TITLE BUILD_DIR [CTEST ARGS...]
 phase_test() {
     local title=$1 dir=$2 line last="" failing=0 next=10 pct
+    shift 2
     local re_passed='^ *([0-9]+)/([0-9]+) Test +#[0-9]+: ([^ ]+) .* Passed '
     local re_status='^ *([0-9]+)/([0-9]+) Test +#'
     local re_summary='^[0-9]+% tests passed, [0-9]+ tests? failed out of ([0-9]+)'
-    local re_quiet='^( +Start +[0-9]+:|Test project |Total Test time|Errors while running CTest|\[ctest status)'
+    local re_quiet='^( +Start +[0-9]+:|Test project |Total Test time|Errors while running CTest|\[ctest status|Label Time Summary:|[A-Za-z_]+ += +[0-9.]+ sec)'
     phase_passed=0
     phase_total=0
     phase_start "$title"
@@ -141,7 +142,7 @@ phase_test() {
         elif [[ -n $line || $failing -eq 1 ]]; then
             phase_say "$line"
         fi
-    done < <(cd "$dir" && ctest --output-on-failure -j"$(nproc)" 2>&1; echo "[ctest status $?]")
+    done < <(cd "$dir" && ctest --output-on-failure -j"$(nproc)" "$@" 2>&1; echo "[ctest status $?]")
     if [[ $last == "[ctest status 0]" ]]; then
         phase_end "$phase_passed passed"
         return 0

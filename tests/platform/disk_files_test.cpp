@@ -128,6 +128,116 @@ TEST(DiskFiles, CreateNewFailingPartWayLeavesNoFile) {
     EXPECT_FALSE(dir.exists("big.json"));
 }
 
+// The disk's steps of a replace, in order: the data reaches a temporary file and is synced
+// before the rename puts it in place, and the old file is whole until then.
+TEST(DiskFiles, AtomicReplaceWritesSyncsThenRenames) {
+    TempDir dir;
+    DiskFiles files(dir.path());
+    dir.write("data/p.txt", "old");
+    std::vector<std::string> steps;
+    files.before_step = [&](std::string_view step) {
+        steps.emplace_back(step);
+        if (step == "rename") {
+            EXPECT_EQ(dir.read("data/p.txt"), "old");
+            const std::vector<std::string> names = names_in(dir.path() + "/data");
+            ASSERT_EQ(names.size(), 2u);
+            EXPECT_TRUE(names[1].starts_with("p.txt.tmp-")) << names[1];
+            EXPECT_EQ(dir.read("data/" + names[1]), "new");
+        }
+    };
+    std::string err;
+    ASSERT_TRUE(files.write_atomic("data/p.txt", "new", &err)) << err;
+    EXPECT_EQ(steps, (std::vector<std::string>{"create", "chmod", "write", "sync", "close",
+                                               "rename", "sync folder"}));
+    EXPECT_EQ(dir.read("data/p.txt"), "new");
+}
+
+TEST(DiskFiles, ReplaceFailingUnderASizeLimitLeavesTheOldFileAndNoTemporaryFile) {
+    TempDir dir;
+    DiskFiles files(dir.path());
+    dir.write("data/p.txt", "old");
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string err;
+    const bool ok = files.write_atomic("data/p.txt", std::string(100, 'x'), &err);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(err, "File too large");
+    EXPECT_EQ(dir.read("data/p.txt"), "old");
+    EXPECT_EQ(names_in(dir.path() + "/data"), std::vector<std::string>{"p.txt"});
+}
+
+// A new file appears under its name only whole: written and synced as a temporary file, then
+// linked. A crash before the link leaves only the temporary file, which the next start removes.
+TEST(DiskFiles, CreateNewLinksAWholeFileUnderTheName) {
+    TempDir dir;
+    DiskFiles files(dir.path());
+    std::filesystem::create_directories(dir.path() + "/data");
+    std::vector<std::string> steps;
+    files.before_step = [&](std::string_view step) {
+        steps.emplace_back(step);
+        if (step == "link") {
+            EXPECT_FALSE(dir.exists("data/c.json"));
+        }
+    };
+    std::string err;
+    ASSERT_TRUE(files.create_new("data/c.json", "[1, 2]", &err)) << err;
+    EXPECT_EQ(steps, (std::vector<std::string>{"create", "write", "sync", "close", "link", "unlink",
+                                               "sync folder"}));
+    EXPECT_EQ(dir.read("data/c.json"), "[1, 2]");
+    EXPECT_EQ(names_in(dir.path() + "/data"), std::vector<std::string>{"c.json"});
+
+    // The process stops at the link: no file under the name, a temporary file beside it.
+    struct Stop {};
+    files.before_step = [](std::string_view step) {
+        if (step == "link") throw Stop{};
+    };
+    EXPECT_THROW(files.create_new("data/d.json", "[3]", &err), Stop);
+    files.before_step = nullptr;
+    EXPECT_FALSE(dir.exists("data/d.json"));
+    EXPECT_EQ(names_in(dir.path() + "/data").size(), 2u);
+    EXPECT_EQ(files.remove_leftovers("data"), 1u);
+    EXPECT_EQ(names_in(dir.path() + "/data"), std::vector<std::string>{"c.json"});
+}
+
+TEST(DiskFiles, LeftoversAreOnlyTemporaryFilesOfTheProgramsForm) {
+    TempDir dir;
+    DiskFiles files(dir.path());
+    const std::string data = dir.path() + "/data";
+    for (const char* name : {"user_data.txt.tmp-0123456789ab", "setting.json.tmp-ffffffffffff"})
+        dir.write(std::string("data/") + name, "part");
+    const std::vector<std::string> kept = {
+        "keep.txt",                // an ordinary file
+        "a.tmp-0123456789",        // too few digits
+        "a.tmp-0123456789abc",     // too many
+        "a.tmp-0123456789AB",      // not lower case
+        ".tmp-0123456789ab",       // no name before the mark
+        "a.tmp-0123456789ag",      // not hexadecimal
+        "folder.tmp-0123456789ab"  // a folder
+    };
+    for (const std::string& name : kept) {
+        if (name.starts_with("folder"))
+            std::filesystem::create_directories(data + "/" + name);
+        else
+            dir.write("data/" + name, "mine");
+    }
+    // A link of that form is never followed nor removed.
+    ASSERT_EQ(symlink((data + "/keep.txt").c_str(), (data + "/link.txt.tmp-0123456789ab").c_str()),
+              0);
+    EXPECT_EQ(files.remove_leftovers("data"), 2u);
+    std::vector<std::string> expected = kept;
+    expected.push_back("link.txt.tmp-0123456789ab");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names_in(data), expected);
+    EXPECT_EQ(dir.read("data/keep.txt"), "mine");
+    EXPECT_EQ(files.remove_leftovers("missing"), 0u);
+}
+
 TEST(DiskFiles, ListingGivesEveryEntryAndWhetherItIsAFile) {
     TempDir dir;
     DiskFiles files(dir.path());

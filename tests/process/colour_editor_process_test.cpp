@@ -93,18 +93,17 @@ TEST_F(PtyTest, KittyProtocolEvents) {
 }
 
 // Ctrl-C (as a key or a signal), SIGTERM and SIGHUP inside the editor: the terminal is
-// restored; Ctrl-C ends the program cleanly, the others end it as they always do.
+// restored and the program ends cleanly, the profile untouched.
 TEST_F(PtyTest, InterruptedEditorRestoresTheTerminal) {
     struct Case {
         const char* what;
-        int sig;        // 0: the Ctrl-C key instead of a signal
-        int killed_by;  // 0: exits with status 0
+        int sig;  // 0: the Ctrl-C key instead of a signal
     };
     const Case cases[] = {
-        {"Ctrl-C key", 0, 0},
-        {"SIGINT", SIGINT, 0},
-        {"SIGTERM", SIGTERM, SIGTERM},
-        {"SIGHUP", SIGHUP, SIGHUP},
+        {"Ctrl-C key", 0},
+        {"SIGINT", SIGINT},
+        {"SIGTERM", SIGTERM},
+        {"SIGHUP", SIGHUP},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,13 +117,8 @@ TEST_F(PtyTest, InterruptedEditorRestoresTheTerminal) {
         else
             p.send("\x03");
         const int status = p.finish();
-        if (c.killed_by) {
-            ASSERT_TRUE(WIFSIGNALED(status)) << status;
-            EXPECT_EQ(WTERMSIG(status), c.killed_by);
-        } else {
-            ASSERT_TRUE(WIFEXITED(status)) << status;
-            EXPECT_EQ(WEXITSTATUS(status), 0);
-        }
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
         EXPECT_TRUE(same_mode(p.mode(), before));
         EXPECT_TRUE(p.output().ends_with("\x1b[?25h") || p.output().ends_with("\n"))
             << p.output().substr(p.output().size() - 20);

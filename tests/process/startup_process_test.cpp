@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "process/process_support.hpp"
 #include "support/doubles.hpp"
 
@@ -39,44 +41,25 @@ TEST(Process, EndOfInputAtAnyPromptEndsWithStatusZero) {
 namespace numbrook::testing {
 namespace {
 
-// Ctrl-C at a prompt: the program is waiting for a line when the interrupt arrives.
+// Ctrl-C, SIGTERM or SIGHUP at a prompt: the program is waiting for a line when the signal
+// arrives. The prompt must be on the screen by then (a program that waits for input first
+// fails at once).
 TEST(Process, InterruptAtAPromptEndsWithStatusZero) {
     TempDir dir;
     dir.write("data/user_data.txt", test_profile);
-    int in[2], out[2];
-    ASSERT_EQ(pipe(in), 0);
-    ASSERT_EQ(pipe(out), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        close(in[1]);
-        close(out[0]);
-        if (chdir(dir.path().c_str()) != 0) _exit(126);
-        execl(NUMBROOK_BINARY, NUMBROOK_BINARY, static_cast<char*>(nullptr));
-        _exit(127);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        PipeProgram p(dir.path());
+        ASSERT_TRUE(p.wait_for("V.0.4.23 Alpha")) << p.output();
+        ASSERT_TRUE(p.wait_for(">> ")) << "the prompt was not shown before the read\n"
+                                       << p.output();
+        p.signal(sig);
+        const int status = p.finish(false);  // its input stays open: the signal alone ends it
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(p.output().ends_with(">> \n")) << p.output();
+        EXPECT_EQ(dir.read("data/user_data.txt"), test_profile);
     }
-    close(in[0]);
-    close(out[1]);
-    // Wait until the title menu's prompt has been written, then interrupt.
-    std::string seen;
-    char buf[4096];
-    while (seen.find("V.0.4.23 Alpha") == std::string::npos ||
-           seen.compare(seen.size() - 3, 3, ">> ") != 0) {
-        ssize_t n = read(out[0], buf, sizeof buf);
-        ASSERT_GT(n, 0) << seen;
-        seen.append(buf, static_cast<std::size_t>(n));
-    }
-    kill(pid, SIGINT);
-    while (read(out[0], buf, sizeof buf) > 0) {
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    close(in[1]);
-    close(out[0]);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -98,6 +98,21 @@ TEST_F(ProfileFixture, FailedWriteDataLeavesTheOldFileWhole) {
     EXPECT_EQ(dir.read("data/user_data.txt"), "A\n1\nC\nD\nE\nsix\n");
 }
 
+// Whatever is written reads back the same: a line break in a name or country (which the
+// screens refuse or remove) never reaches the file, so the EXP stays on the second line.
+TEST_F(ProfileFixture, LineBreaksInNameOrCountryNeverShiftTheLines) {
+    const Player p("Ann\rX", 42, "Middle\nEarth\r\n", "1;2;3", "4;5;6");
+    std::string err;
+    ASSERT_TRUE(write_data(p, files, &err)) << err;
+    EXPECT_EQ(dir.read("data/user_data.txt"), "AnnX\n42\nMiddleEarth\n1;2;3\n4;5;6\n");
+    EXPECT_EQ(new_profile_text("A\nB", "C\rD"), "AB\n0\nCD\n255;255;255\n0;0;0\n");
+    const Player back = load();
+    EXPECT_EQ(console.output, "");
+    EXPECT_EQ(back.name, "AnnX");
+    EXPECT_EQ(back.exp, 42);
+    EXPECT_EQ(back.country, "MiddleEarth");
+}
+
 TEST_F(ProfileFixture, LoadGainWriteKeepsExtraLines) {
     dir.write("data/user_data.txt", "Bob\n10\nJapan\n1;2;3\n4;5;6\nnote 1\r\nnote 2");
     Player p = load();

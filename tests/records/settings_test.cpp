@@ -245,6 +245,22 @@ TEST(SettingsFile, UnreadableFileIsReportedAndNotReplaced) {
     EXPECT_EQ(f.console.output.find('\n'), f.console.output.size() - 1);
 }
 
+// A settings file that is there but whose read fails is neither replaced by the defaults nor
+// written at all, and the failure is one line.
+TEST(SettingsFile, ExistingFileWhoseReadFailsIsNeverOverwritten) {
+    Folder f;
+    const std::string old = file_with(f.dir.path(), "MaxComboScore", "9");
+    f.dir.write(setting_path, old);
+    f.files.fail_read_number = f.files.reads + 1;
+    Settings s = load_setting(f.files, f.console);
+    EXPECT_EQ(s.value, default_settings(f.dir.path()).value);
+    EXPECT_EQ(f.console.output,
+              "[Error] Could not read data/setting.json (Input/output error); using the default "
+              "settings\n");
+    EXPECT_EQ(f.files.writes, 0);
+    EXPECT_EQ(f.dir.read(setting_path), old);
+}
+
 TEST(SettingsFile, FailedSaveLeavesTheOldFileWhole) {
     Folder f;
     const std::string old = file_with(f.dir.path(), "MaxComboScore", "9");

@@ -120,6 +120,42 @@ TEST_F(AccountTest, NameConfirmationAnswers) {
     }
 }
 
+// A name is one line of the profile: a carriage return in it is refused with one line.
+TEST_F(AccountTest, NameWithALineBreakIsRefused) {
+    EXPECT_TRANSCRIPT(account("c") + customize("n") + "Change the name to : Ann\rX\n" +
+                          "[Error] A name cannot hold a line break\n" + customize("x") +
+                          account("x"),
+                      run({"c", "n", "Ann\rX", "x", "x"}));
+    EXPECT_EQ(h.app.player->name, "Tester");
+    EXPECT_EQ(profile(), test_profile);
+}
+
+// Names, countries and codes from the files are printed with their control characters shown
+// as U+FFFD; a listed country's line breaks are removed before it is stored.
+TEST_F(AccountTest, TextsFromTheFilesCannotControlTheTerminal) {
+    const std::string edited = "Te\x1b[2Jster\n0\nThai\x07land\n255;255;255\n0;0;0\n";
+    h.write_profile(edited);
+    h.app.player = parse_profile(edited).player;
+    h.disk.put("data/country.json", R"([{"name": "Middle\r\nEarth", "code": "\u001b]0;t\u0007"}])");
+    Shown before;
+    before.name = "Te\uFFFD[2Jster";
+    before.country = "Thai\uFFFDland";
+    Shown after = before;
+    after.country = "MiddleEarth";
+    const std::string list =
+        lines({"", exit_title("Select your country"), RULE,
+               "(0) \uFFFD]0;t\uFFFD Middle\uFFFD\uFFFDEarth", "", "", "", "", "", "", "", "", "",
+               "", "(-) < Page 1 / 1 > (+) | 1 Items", RULE, ">> 0"});
+    const std::string out = run({"c", "c", "0", "1", "x", "x"});
+    EXPECT_TRANSCRIPT(
+        account("c", before.name, before.country) + customize("c", before) + list +
+            "Are you sure you want this country? ( MiddleEarth ) ( Yes 1 | No 0 ) : 1\n" +
+            customize("x", after) + account("x", after.name, after.country),
+        out);
+    EXPECT_EQ(h.app.player->country, "MiddleEarth");
+    EXPECT_EQ(profile(), "Te\x1b[2Jster\n0\nMiddleEarth\n255;255;255\n0;0;0\n");
+}
+
 TEST_F(AccountTest, CountryKeptWhenTheSelectorIsLeftAndChangedWhenChosen) {
     h.disk.put("data/country.json", two_countries);
     Shown brazil;

@@ -153,6 +153,18 @@ TEST_F(DirSelect, UseNoThenExitReturnsNothing) {
     EXPECT_EQ(run({"u", "y"}), "/numbrook");
 }
 
+// Folder names may hold any byte but "/": control characters in a name or a path are shown
+// as U+FFFD, and the path returned is the real one.
+TEST_F(DirSelect, ControlCharactersInNamesCannotReachTheTerminal) {
+    disk.add_dir("empty/\x1b]0;x\x07");
+    EXPECT_EQ(run({"1", "0", "u", "1"}), "/numbrook/empty/\x1b]0;x\x07");
+    const std::string shown = "/numbrook/empty/\uFFFD]0;x\uFFFD";
+    EXPECT_TRANSCRIPT(browser("/numbrook", top, 1, "1") +
+                          browser("/numbrook/empty", {"\uFFFD]0;x\uFFFD"}, 1, "0") +
+                          browser(shown, {}, 0, "u") + use(shown, "1"),
+                      console.output);
+}
+
 TEST_F(DirSelect, LinesThatEnterNothing) {
     struct Case {
         std::string line, message;

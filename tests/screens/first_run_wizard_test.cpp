@@ -193,6 +193,20 @@ TEST_F(WizardFixture, NameConfirmationTakesOnlyExactAnswers) {
     EXPECT_EQ(p.name, "Alice");
 }
 
+// The name becomes the profile's first line: one with a line break is refused and asked
+// for again.
+TEST_F(WizardFixture, NameWithALineBreakIsRefusedAndAskedAgain) {
+    console.feed({"Ann\rX", "Alice", "1", "", "0", "1", "", ""});
+    Player p = load();
+    EXPECT_TRANSCRIPT(greeting() + lines({">> Ann\rX", "[Error] A name cannot hold a line break"}) +
+                          greeting() + lines({">> Alice", confirm_alice}) + wizard_rest("Alice") +
+                          lines({"Write Data Done!, Now You can play game, Enjoy!",
+                                 "Press enter key to continue. "}),
+                      console.output);
+    EXPECT_EQ(p.name, "Alice");
+    EXPECT_EQ(disk.content("data/user_data.txt"), "Alice\n0\nThailand\n255;255;255\n0;0;0\n");
+}
+
 TEST_F(WizardFixture, EmptyNameIsAccepted) {
     console.feed({"", "1", "", "1", "y", "", ""});
     Player p = load();

@@ -261,6 +261,21 @@ TEST(Rounds, FinishPauseDuration) {
     }
 }
 
+// The pause after the last round is not part of the game's time: with a clock that moves on
+// while it sleeps, the total is from the first question to the last answer.
+TEST(Rounds, FinishPauseIsNotCountedInTheTotalTime) {
+    Game g;
+    g.clock.sleep_advances = true;
+    g.set(SettingKey::PauseFinishDur, 1.5);
+    g.play("cc");
+    const SessionRecord& r = g.app.record;
+    EXPECT_EQ(g.clock.sleeps, (std::vector<double>{1, 1, 1, 1, 1.5}));
+    EXPECT_EQ(r.tic, 1004.0);  // after the countdown's four seconds
+    EXPECT_EQ(r.toc, 1004.0);  // before the pause
+    EXPECT_EQ(r.total_time, 0.0);
+    EXPECT_EQ(g.clock.time, 1005.5);
+}
+
 TEST(Rounds, AccuracyLeavingTheFiniteRangeStillPlays) {
     // f = T / 100 is infinite: a wrong answer sends the accuracy to -inf, the next correct one
     // to nan; a negative huge T sends it to +inf.

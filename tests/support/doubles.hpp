@@ -151,6 +151,9 @@ class FaultyFiles : public Files {
     bool create_new(const std::string& path, std::string_view data, std::string* err) override;
     DirListing list_dir(const std::string& path) override { return inner_->list_dir(path); }
     std::vector<std::string> drives() override { return inner_->drives(); }
+    std::size_t remove_leftovers(const std::string& folder) override {
+        return inner_->remove_leftovers(folder);
+    }
 
     int fail_write_number = 0;  // 1 = the next write (atomic or new) fails; 0 = never
     int writes = 0;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,33 @@ TEST(JsonRead, DeepNestingIsRefusedNotFatal) {
 
     std::string ok = std::string(100, '[') + "1" + std::string(100, ']');
     EXPECT_EQ(write_json(parse_ok(ok)), ok);
+}
+
+// A text that ends inside a string, right after the lead byte of a UTF-8 sequence: the reader
+// looks ahead for the sequence's other bytes and must not look past the text for them.
+TEST(JsonRead, TextEndingInsideAUtf8SequenceIsRefusedWithoutReadingPastIt) {
+    for (std::string tail : {"\xF0", "\xF0\x9F", "\xF0\x9F\x98", "\xE2", "\xE2\x82", "\xC3"}) {
+        const std::string text = R"({"NoColor": "aaaaaaaaaaaaaaaaaaaaa)" + tail;
+        // Exactly the text's bytes on the heap: the sanitizer build reports any read past them.
+        auto bytes = std::make_unique<char[]>(text.size());
+        std::memcpy(bytes.get(), text.data(), text.size());
+        std::string err;
+        EXPECT_FALSE(parse_json(std::string_view(bytes.get(), text.size()), &err)) << text;
+        EXPECT_NE(err.find("offset"), std::string::npos) << err;
+    }
+}
+
+// An escaped quote ends no string: the digits after it are text, not a number.
+TEST(JsonRead, EscapedQuoteBeforeDigitsStaysInTheString) {
+    const std::string text = R"({"a": "x\"12", "b": 3, "c": "\\", "d": 45, "e": "\"-7e2"})";
+    const JsonValue v = parse_ok(text);
+    ASSERT_EQ(v.object.size(), 5u);
+    EXPECT_EQ(v.find("a")->string, "x\"12");
+    EXPECT_EQ(v.find("b")->whole, 3);
+    EXPECT_EQ(v.find("c")->string, "\\");
+    EXPECT_EQ(v.find("d")->whole, 45);
+    EXPECT_EQ(v.find("e")->string, "\"-7e2");
+    EXPECT_EQ(write_json(v), text);
 }
 
 TEST(JsonWrite, QuoteEscapesEverythingOutsidePrintableAscii) {

@@ -1,0 +1,51 @@
+// The settings reader: any file gives twelve settings; saved and read again they are the same
+// values of the same kinds, and saving them again writes the same line.
+#include <cmath>
+
+#include "fuzz/fuzz_check.hpp"
+#include "numbrook/records/settings.hpp"
+#include "numbrook/text/utf8.hpp"
+
+namespace numbrook::fuzz {
+namespace {
+
+bool same_value(const SettingValue& a, const SettingValue& b) {
+    if (a.index() != b.index()) return false;
+    if (const double* x = std::get_if<double>(&a)) {
+        const double y = std::get<double>(b);
+        return (std::isnan(*x) && std::isnan(y)) ||
+               (*x == y && std::signbit(*x) == std::signbit(y));
+    }
+    if (const std::string* s = std::get_if<std::string>(&a)) {
+        // Text that is not UTF-8 is written with U+FFFD in place of the bad bytes.
+        return !valid_utf8(*s) || *s == std::get<std::string>(b);
+    }
+    return a == b;
+}
+
+}  // namespace
+}  // namespace numbrook::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace numbrook;
+    using namespace numbrook::fuzz;
+    MapFiles files;
+    files.files[setting_path] = std::string(as_text(data, size));
+    std::string notice;
+    const Settings first = load_setting(files, &notice);
+    FUZZ_CHECK(notice.empty() || notice.rfind("[Error] ", 0) == 0);
+    FUZZ_CHECK(notice.find('\n') == std::string::npos);
+    // A file that could not be used is never replaced.
+    if (!notice.empty()) FUZZ_CHECK(files.files[setting_path] == as_text(data, size));
+
+    std::string err;
+    FUZZ_CHECK(save_setting(first, files, &err));
+    const std::string line = files.files[setting_path];
+    const Settings second = load_setting(files, &notice);
+    FUZZ_CHECK(notice.empty());
+    for (std::size_t i = 0; i < setting_count; ++i)
+        FUZZ_CHECK(same_value(first.value[i], second.value[i]));
+    FUZZ_CHECK(save_setting(second, files, &err));
+    FUZZ_CHECK(files.files[setting_path] == line);
+    return 0;
+}
