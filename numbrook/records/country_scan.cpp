@@ -362,10 +362,39 @@ class Scanner {
 
     enum class Step { Failed, PageDone, Closed, Nested };
 
+    // An element laid out as the shipped list and most lists are, {"name": "...", "code":
+    // "..."} with plain strings, whole in the buffer: read in one go. Returns where its
+    // closing brace stands, or nullptr (nothing read) for the general loop to read it.
+    [[gnu::always_inline]] const char* usual_element() {
+        static constexpr std::string_view name_key = "\"name\": \"", code_key = "\", \"code\": \"";
+        if (static_cast<std::size_t>(end_ - p_) < name_key.size() ||
+            std::memcmp(p_, name_key.data(), name_key.size()) != 0)
+            return nullptr;
+        const char* name = p_ + name_key.size();
+        const char* name_end = find_stop(name, end_);
+        if (*name_end != '"' || static_cast<std::size_t>(end_ - name_end) < code_key.size() + 1 ||
+            std::memcmp(name_end, code_key.data(), code_key.size()) != 0)
+            return nullptr;
+        const char* code = name_end + code_key.size();
+        const char* code_end = find_stop(code, end_);
+        if (*code_end != '"' || end_ - code_end < 2 || code_end[1] != '}') return nullptr;
+        has_name_ = has_code_ = true;
+        if (named_ >= start_) {
+            if (pass_ == ListPass::Names) value_.assign(name, name_end);
+            if (pass_ == ListPass::Codes) value_.assign(code, code_end);
+        }
+        first_ = false;
+        return code_end + 1;
+    }
+
     // The members of an element object, just opened, as long as their values are strings
     // and other scalars: the usual list, read without the general loop's bookkeeping. A
     // container value is left open to the general loop (Nested).
     [[gnu::always_inline]] Step element() {
+        if (const char* after = usual_element()) {
+            p_ = after;
+            return close() ? Step::Closed : Step::PageDone;
+        }
         skip_space();
         if (peek() == '}') return close() ? Step::Closed : Step::PageDone;
         for (;;) {

@@ -147,6 +147,11 @@ class ListMaker {
     bool pick(int one_in) { return rng_() % static_cast<unsigned>(one_in) != 0; }
 
     std::string element() {
+        // A third of the elements in the shipped list's layout, now and then with a member
+        // more after the code.
+        if (rng_() % 3 == 0)
+            return "{\"name\": " + string() + ", \"code\": " + string() +
+                   (pick(4) ? "}" : ", \"x\": 1}");
         static const char* keys[] = {"name",       "code", "name",  "code", "x",
                                      "n\\u0061me", "nam",  "codes", "Name", "co\\\"de"};
         std::string s = "{";
