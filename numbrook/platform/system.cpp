@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <optional>
 #include <random>
 #include <thread>
@@ -49,24 +51,62 @@ LocalTime SystemCalendar::now() {
     return lt;
 }
 
-// std::mt19937_64, seeded at the first draw: seeding costs more than a whole start-up.
+// xoshiro256** (Blackman and Vigna): 64 random bits in a few instructions, where the
+// Mersenne Twister's refills cost more than the rest of a large draw.
+class Xoshiro256 {
+  public:
+    using result_type = std::uint64_t;
+    static constexpr result_type min() { return 0; }
+    static constexpr result_type max() { return ~result_type{0}; }
+
+    // The state from splitmix64 over the seed words, so no seed gives the all-zero state.
+    explicit Xoshiro256(std::initializer_list<std::uint64_t> seeds) {
+        std::uint64_t x = 0;
+        for (std::uint64_t w : seeds) x = splitmix(x ^ w);
+        for (std::uint64_t& w : s_) w = x = splitmix(x);
+    }
+
+    result_type operator()() {
+        const std::uint64_t result = std::rotl(s_[1] * 5, 7) * 9;
+        const std::uint64_t t = s_[1] << 17;
+        s_[2] ^= s_[0];
+        s_[3] ^= s_[1];
+        s_[1] ^= s_[2];
+        s_[0] ^= s_[3];
+        s_[2] ^= t;
+        s_[3] = std::rotl(s_[3], 45);
+        return result;
+    }
+
+  private:
+    static std::uint64_t splitmix(std::uint64_t x) {
+        std::uint64_t z = x + 0x9e3779b97f4a7c15ull;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return z ^ (z >> 31);
+    }
+    std::uint64_t s_[4];
+};
+
+// The engine, seeded at the first draw: reading the system's entropy costs more than a
+// whole start-up.
 struct SystemRandom::Engines {
     std::optional<std::uint64_t> seed;  // fixed seed, or the system's entropy
-    std::optional<std::mt19937_64> mt;
+    std::optional<Xoshiro256> mt;
     Whole span;                     // scratch of the large draws
     std::vector<mp_limb_t> top;     // the largest offset, limb by limb
     std::vector<mp_limb_t> offset;  // the offset being drawn
 
     explicit Engines(std::optional<std::uint64_t> s) : seed(s) {}
 
-    std::mt19937_64& engine() {
+    Xoshiro256& engine() {
         if (!mt) {
             if (seed) {
-                mt.emplace(*seed);
+                mt.emplace(std::initializer_list<std::uint64_t>{*seed});
             } else {
                 std::random_device rd;
-                std::seed_seq seq{rd(), rd(), rd(), rd(), rd(), rd(), rd(), rd()};
-                mt.emplace(seq);
+                auto word = [&rd] { return std::uint64_t{rd()} << 32 | rd(); };
+                mt.emplace(std::initializer_list<std::uint64_t>{word(), word(), word(), word()});
             }
         }
         return *mt;
@@ -84,7 +124,7 @@ Whole SystemRandom::between(const Whole& lo, const Whole& hi) {
 }
 
 void SystemRandom::between_into(Whole& out, const Whole& lo, const Whole& hi) {
-    std::mt19937_64& mt = engines_->engine();
+    Xoshiro256& mt = engines_->engine();
     if (long l = 0, h = 0; fits_long(lo, l) && fits_long(hi, h)) {
         // hi - lo and lo + offset in unsigned arithmetic: exact modulo 2^64, and the
         // result lies in [lo, hi].

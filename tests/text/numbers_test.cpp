@@ -852,6 +852,29 @@ TEST(NumberTexts, AppendToWhatIsThere) {
     EXPECT_EQ(out, "x100.0-inf120.5");
 }
 
+// Whole numbers of every size the game writes agree with GMP's own conversion: powers of
+// ten and their neighbours (the 19-digit groups' edges), limb edges, and random values.
+TEST(NumberTexts, WholeTextsAgreeWithGmp) {
+    std::vector<Whole> values;
+    for (int k = 17; k <= 700; ++k) {
+        const Whole p = pow10(k);
+        values.insert(values.end(), {p - 1, p, p + 1});
+    }
+    for (int bits = 64; bits <= 64 * 36; bits += 64) {
+        const Whole p = pow2(bits);
+        values.insert(values.end(), {p - 1, p, p + 1});
+    }
+    std::mt19937_64 rng(31);
+    for (int i = 0; i < 2000; ++i) {
+        Whole w = 0;
+        for (int limbs = 1 + static_cast<int>(rng() % 34); limbs > 0; --limbs)
+            w = w * pow2(64) + static_cast<unsigned long>(rng());
+        values.push_back(w);
+    }
+    for (const Whole& w : values)
+        for (const Whole& v : {w, Whole(-w)}) ASSERT_EQ(whole_text(v), v.get_str()) << v.get_str();
+}
+
 TEST(Round2, AgreesWithExactRoundingToTwoPlaces) {
     std::mt19937_64 rng(4242);
     for (int i = 0; i < 20000 / kScale; ++i) {
