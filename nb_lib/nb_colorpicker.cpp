@@ -61,15 +61,15 @@ std::size_t marker_cell(int value) {
 }
 
 // A ColorSpec's sequence body after "38;" or "48;", or "" when it is not one.
-std::string spec_sequence(std::string_view spec) {
+std::string colour_sequence(std::string_view colour) {
     auto tail_ok = [](std::string_view t) {
         return !t.empty() && std::all_of(t.begin(), t.end(),
                                          [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
     };
-    if (spec.substr(0, 4) == "rgb " && tail_ok(spec.substr(4)))
-        return "2;" + std::string(spec.substr(4));
-    if (spec.substr(0, 4) == "256 " && tail_ok(spec.substr(4)))
-        return "5;" + std::string(spec.substr(4));
+    if (colour.substr(0, 4) == "rgb " && tail_ok(colour.substr(4)))
+        return "2;" + std::string(colour.substr(4));
+    if (colour.substr(0, 4) == "256 " && tail_ok(colour.substr(4)))
+        return "5;" + std::string(colour.substr(4));
     return {};
 }
 
@@ -247,8 +247,8 @@ std::string spacer(std::string_view text, std::size_t space) {
 
 std::string col(std::string_view text, std::string_view fg, std::string_view bg) {
     std::string s;
-    if (const std::string f = spec_sequence(fg); !f.empty()) s += "\x1b[38;" + f + "m";
-    if (const std::string b = spec_sequence(bg); !b.empty()) s += "\x1b[48;" + b + "m";
+    if (const std::string f = colour_sequence(fg); !f.empty()) s += "\x1b[38;" + f + "m";
+    if (const std::string b = colour_sequence(bg); !b.empty()) s += "\x1b[48;" + b + "m";
     s += text;
     s += "\x1b[0m";
     return s;

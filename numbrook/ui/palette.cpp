@@ -7,14 +7,14 @@ namespace numbrook {
 namespace {
 
 // Appends the escape sequence of one ColorSpec ("rgb R;G;B" or "256 N"), or nothing: the
-// spec cut at single spaces, the first piece choosing the form and the second piece
+// colour text cut at single spaces, the first piece choosing the form and the second piece
 // inserted verbatim.
-void append_sequence(std::string& out, std::string_view spec, std::string_view rgb_lead,
+void append_sequence(std::string& out, std::string_view colour, std::string_view rgb_lead,
                      std::string_view index_lead) {
-    const std::size_t sp = spec.find(' ');
+    const std::size_t sp = colour.find(' ');
     if (sp == std::string_view::npos) return;
-    const std::string_view first = spec.substr(0, sp);
-    std::string_view second = spec.substr(sp + 1);
+    const std::string_view first = colour.substr(0, sp);
+    std::string_view second = colour.substr(sp + 1);
     second = second.substr(0, second.find(' '));
     if (first == "rgb")
         out += rgb_lead;

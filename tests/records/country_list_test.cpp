@@ -10,36 +10,16 @@
 #include <vector>
 
 #include "numbrook/records/country_scan.hpp"
+#include "support/country_lists.hpp"
 #include "support/doubles.hpp"
 
 namespace numbrook {
 namespace {
 
+using testing::code_of;
+using testing::country_json;
+using testing::name_of;
 using testing::TempDir;
-
-std::string three(int i) {
-    std::string s = std::to_string(i);
-    return s.size() < 3 ? std::string(3 - s.size(), '0') + s : s;
-}
-std::string name_of(int i) {
-    return std::string("Country ").append(three(i));
-}
-std::string code_of(int i) {
-    return std::string("C").append(three(i));
-}
-
-// A list of n countries; every third element gives its code before its name.
-std::string country_json(int n) {
-    std::string s = "[";
-    for (int i = 0; i < n; ++i) {
-        if (i) s += ", ";
-        if (i % 3 == 2)
-            s += "{\"code\": \"" + code_of(i) + "\", \"name\": \"" + name_of(i) + "\"}";
-        else
-            s += "{\"name\": \"" + name_of(i) + "\", \"code\": \"" + code_of(i) + "\"}";
-    }
-    return s + "]";
-}
 
 // ---------------------------------------------------------------- the streaming readers
 
