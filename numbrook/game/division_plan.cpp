@@ -112,7 +112,7 @@ void DivisionPlan::add_run(std::size_t piece, const Whole& a0, const Whole& a1, 
     runs.push_back(std::move(run));
 }
 
-void DivisionPlan::draw(Random& random, Whole& n1, Whole& d, DivisionScratch& s) const {
+long DivisionPlan::draw(Random& random, Whole& n1, Whole& d, DivisionScratch& s) const {
     mpz_sub_ui(s.last.get_mpz_t(), total.get_mpz_t(), 1);
     s.zero = 0;
     for (;;) {
@@ -129,9 +129,10 @@ void DivisionPlan::draw(Random& random, Whole& n1, Whole& d, DivisionScratch& s)
             if (s.product > pc.p) continue;
         }
         mpz_mul_si(d.get_mpz_t(), s.a.get_mpz_t(), pc.sd);
-        mpz_mul_si(n1.get_mpz_t(), s.b.get_mpz_t(), pc.sq);
-        mpz_mul(n1.get_mpz_t(), n1.get_mpz_t(), d.get_mpz_t());
-        return;
+        // The quotient is below 10^16 in magnitude.
+        const long quotient = mpz_get_si(s.b.get_mpz_t()) * pc.sq;
+        mpz_mul_si(n1.get_mpz_t(), d.get_mpz_t(), quotient);
+        return quotient;
     }
 }
 

@@ -53,9 +53,9 @@ struct DivisionPlan {
     bool fits(const Whole& low, const Whole& high, const DivisionRules& r) const {
         return r == rules && low == lo && high == hi;
     }
-    // A pair drawn uniformly from the allowed ones, as dividend n1 and divisor d; requires
-    // total > 0.
-    void draw(Random& random, Whole& n1, Whole& d, DivisionScratch& scratch) const;
+    // A pair drawn uniformly from the allowed ones, as dividend n1 and divisor d; returns
+    // the quotient n1 / d. Requires total > 0.
+    long draw(Random& random, Whole& n1, Whole& d, DivisionScratch& scratch) const;
 
   private:
     void add_piece(Piece pc);

@@ -150,14 +150,20 @@ Whole& Gen_qna::whole_answer() {
     return question_.answer.emplace<Whole>();
 }
 
-void Gen_qna::finish_two() {
+void Gen_qna::finish_two(const DecimalGroups* n1_groups, const DecimalGroups* n2_groups) {
     question_str_.clear();
-    append_whole(question_str_, n1_);
+    if (n1_groups)
+        append_groups(question_str_, *n1_groups, sgn(n1_) < 0);
+    else
+        append_whole(question_str_, n1_);
     const std::size_t n1_end = question_str_.size();
     question_str_ += ' ';
     question_str_ += sign_of(oper_);
     question_str_ += ' ';
-    append_whole(question_str_, n2_);
+    if (n2_groups)
+        append_groups(question_str_, *n2_groups, sgn(n2_) < 0);
+    else
+        append_whole(question_str_, n2_);
     // The shown text: the same numbers around the shown sign.
     std::string& shown = question_.text;
     shown.assign(question_str_, 0, n1_end);
@@ -204,6 +210,7 @@ void Gen_qna::draw_normal() {
 }
 
 void Gen_qna::settle_division() {
+    long quotient = 0;
     if (!division_fits(n1_, n2_, ctx_.rules)) {
         const RangeBounds* b = bounds();
         if (!b) throw std::logic_error("the number range holds no number to draw");
@@ -211,10 +218,24 @@ void Gen_qna::settle_division() {
             plan_ = std::make_shared<const DivisionPlan>(b->lo, b->hi, ctx_.rules);
         if (!draw_scratch_) draw_scratch_ = std::make_shared<DivisionScratch>();
         if (plan_->total == 0) throw std::logic_error("no division fits the number range");
-        plan_->draw(ctx_.random, n1_, n2_, *draw_scratch_);
+        quotient = plan_->draw(ctx_.random, n1_, n2_, *draw_scratch_);
+    } else {
+        // An allowed quotient is below 10^16 in magnitude.
+        mpz_divexact(whole_answer().get_mpz_t(), n1_.get_mpz_t(), n2_.get_mpz_t());
+        quotient = mpz_get_si(whole_answer().get_mpz_t());
     }
-    mpz_divexact(whole_answer().get_mpz_t(), n1_.get_mpz_t(), n2_.get_mpz_t());
-    finish_two();
+    mpz_set_si(whole_answer().get_mpz_t(), quotient);
+    long small = 0;
+    if (fits_long(n1_, small) || !decimal_groups(n2_, divisor_groups_)) {
+        finish_two();
+        return;
+    }
+    // The dividend's text from the divisor's digits times the quotient: one conversion
+    // instead of two for the long numbers of a wide range.
+    dividend_groups_ = divisor_groups_;
+    multiply_groups(dividend_groups_,
+                    static_cast<std::uint64_t>(quotient < 0 ? -quotient : quotient));
+    finish_two(&dividend_groups_, &divisor_groups_);
 }
 
 void Gen_qna::draw_bracket() {

@@ -80,7 +80,9 @@ class Gen_qna {
     // The answer as a whole number, to be set in place.
     Whole& whole_answer();
     // The texts of "n1 {sign} n2" for oper_, with the answer already set.
-    void finish_two();
+    // Texts of n1 and n2 come from n1_groups and n2_groups when given.
+    void finish_two(const DecimalGroups* n1_groups = nullptr,
+                    const DecimalGroups* n2_groups = nullptr);
     void finish(std::string sign_form, Num answer);
 
     DrawContext ctx_;
@@ -95,6 +97,7 @@ class Gen_qna {
     Question question_;
     std::shared_ptr<const DivisionPlan> plan_;  // kept while range and rules stay the same
     std::shared_ptr<DivisionScratch> draw_scratch_;
+    DecimalGroups divisor_groups_, dividend_groups_;
 };
 
 }  // namespace numbrook

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <system_error>
 
 #include "numbrook/text/unicode_tables.hpp"
@@ -253,7 +256,124 @@ bool finish(Utf8Reader& rd) {
     return rd.at_end();
 }
 
+// Groups of 19 digits: 10^19 is the largest power of ten in 64 bits, and its top bit is
+// set, so one division step needs no normalising shift.
+constexpr std::uint64_t kGroupBase = 10000000000000000000ULL;
+__extension__ typedef unsigned __int128 u128;
+// floor((2^128 - 1) / 10^19) - 2^64: the reciprocal for division by multiplication.
+constexpr auto kGroupInverse = static_cast<std::uint64_t>(~static_cast<u128>(0) / kGroupBase);
+
+// (high * 2^64 + low) / 10^19 with high < 10^19; the remainder into rem.
+inline std::uint64_t group_divide(std::uint64_t high, std::uint64_t low, std::uint64_t& rem) {
+    u128 q = static_cast<u128>(high) * kGroupInverse;
+    q += (static_cast<u128>(high + 1) << 64) | low;
+    auto qh = static_cast<std::uint64_t>(q >> 64);
+    const auto ql = static_cast<std::uint64_t>(q);
+    std::uint64_t r = low - qh * kGroupBase;
+    // The first correction is taken about half the time: without a branch.
+    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(r > ql);
+    qh += mask;
+    r += kGroupBase & mask;
+    if (r >= kGroupBase) [[unlikely]] {
+        ++qh;
+        r -= kGroupBase;
+    }
+    rem = r;
+    return qh;
+}
+
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243"
+    "4445464748495051525354555657585960616263646566676869707172737475767778798081828384858687"
+    "888990919293949596979899";
+
+// The 8 digits of v < 10^8 at p, all lanes at once: two halves of 4 digits, then 2, then
+// 1 per byte (little-endian bytes, so the first digit lands first).
+inline void put_eight_digits(char* p, std::uint64_t v) {
+    std::uint64_t y = (v / 10000) | ((v % 10000) << 32);
+    std::uint64_t q = ((y * 5243) >> 19) & 0x0000007F0000007FULL;  // / 100 below 43699
+    y = q | ((y - q * 100) << 16);
+    q = ((y * 103) >> 10) & 0x000F000F000F000FULL;  // / 10 below 179
+    y = q | ((y - q * 10) << 8);
+    y += 0x3030303030303030ULL;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &y, 8);
+    } else {
+        for (int i = 0; i < 8; ++i) p[i] = static_cast<char>(y >> (8 * i));
+    }
+}
+
+// The 19 digits of v < 10^19 at p, leading zeros included.
+inline void put_group(char* p, std::uint64_t v) {
+    const std::uint64_t top = v / 10000000000000000ULL;  // below 1000
+    const std::uint64_t rest = v % 10000000000000000ULL;
+    p[0] = static_cast<char>('0' + top / 100);
+    std::memcpy(p + 1, kDigitPairs + 2 * (top % 100), 2);
+    put_eight_digits(p + 3, rest / 100000000ULL);
+    put_eight_digits(p + 11, rest % 100000000ULL);
+}
+
 }  // namespace
+
+bool decimal_groups(const Whole& w, DecimalGroups& g) {
+    static_assert(GMP_NUMB_BITS == 64 && sizeof(mp_limb_t) == sizeof(std::uint64_t));
+    mpz_srcptr z = w.get_mpz_t();
+    std::size_t n = mpz_size(z);
+    if (n > DecimalGroups::max_limbs) return false;
+    std::array<std::uint64_t, DecimalGroups::max_limbs> rest;
+    std::copy(mpz_limbs_read(z), mpz_limbs_read(z) + n, rest.begin());
+    std::size_t count = 0;
+    // Two groups a pass: the second division runs one limb behind the first, so the two
+    // chains of dependent steps overlap.
+    while (n > 1) {
+        std::uint64_t r1 = 0, r2 = 0;
+        for (std::size_t i = n; i-- > 0;)
+            rest[i] = group_divide(r2, group_divide(r1, rest[i], r1), r2);
+        g.group[count++] = r1;
+        g.group[count++] = r2;
+        while (n > 0 && rest[n - 1] == 0) --n;
+    }
+    if (n == 1) {
+        std::uint64_t r = 0;
+        const std::uint64_t q = group_divide(0, rest[0], r);
+        g.group[count++] = r;
+        if (q != 0) g.group[count++] = q;
+    }
+    while (count > 1 && g.group[count - 1] == 0) --count;
+    if (count == 0) g.group[count++] = 0;
+    g.count = count;
+    return true;
+}
+
+void multiply_groups(DecimalGroups& g, std::uint64_t m) {
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < g.count; ++i) {
+        // g.group[i] * m + carry < 10^38, so its high word is below 10^19.
+        const u128 t = static_cast<u128>(g.group[i]) * m + carry;
+        carry = group_divide(static_cast<std::uint64_t>(t >> 64), static_cast<std::uint64_t>(t),
+                             g.group[i]);
+    }
+    if (carry != 0) {
+        if (g.count == g.group.size()) throw std::length_error("decimal groups overflow");
+        g.group[g.count++] = carry;
+    }
+    if (m == 0) g.count = 1;
+}
+
+void append_groups(std::string& out, const DecimalGroups& g, bool negative) {
+    const std::uint64_t top = g.group[g.count - 1];
+    char head[24];
+    char* end = head;
+    if (negative && (top != 0 || g.count > 1)) *end++ = '-';
+    end = std::to_chars(end, head + sizeof head, top).ptr;
+    const auto head_size = static_cast<std::size_t>(end - head);
+    const std::size_t at = out.size();
+    out.resize(at + head_size + 19 * (g.count - 1));
+    char* p = out.data() + at;
+    std::memcpy(p, head, head_size);
+    p += head_size;
+    for (std::size_t i = g.count - 1; i-- > 0; p += 19) put_group(p, g.group[i]);
+}
 
 void append_whole(std::string& out, const Whole& w) {
     if (long v = 0; fits_long(w, v)) {
@@ -263,22 +383,11 @@ void append_whole(std::string& out, const Whole& w) {
         out.append(buf, res.ptr);
         return;
     }
-    mpz_srcptr z = w.get_mpz_t();
-    const std::size_t limbs = mpz_size(z);
-    if (limbs <= 32) {
-        // Up to about 600 digits: GMP's digit conversion on a copy of the limbs, all on
-        // the stack (mpn_get_str destroys its input and writes digit values, not text).
-        std::array<mp_limb_t, 32> copy;
-        std::copy(mpz_limbs_read(z), mpz_limbs_read(z) + limbs, copy.begin());
-        std::array<unsigned char, 32 * GMP_NUMB_BITS * 30103 / 100000 + 2> digits;
-        const std::size_t count =
-            mpn_get_str(digits.data(), 10, copy.data(), static_cast<mp_size_t>(limbs));
-        for (std::size_t i = 0; i < count; ++i)
-            digits[i] = static_cast<unsigned char>('0' + digits[i]);
-        if (mpz_sgn(z) < 0) out += '-';
-        out.append(reinterpret_cast<const char*>(digits.data()), count);
+    if (DecimalGroups g; decimal_groups(w, g)) {
+        append_groups(out, g, sgn(w) < 0);
         return;
     }
+    mpz_srcptr z = w.get_mpz_t();
     // mpz_sizeinbase may say one digit too many; the sign and the NUL need two more bytes.
     const std::size_t at = out.size();
     out.resize(at + mpz_sizeinbase(z, 10) + 2);

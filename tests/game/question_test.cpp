@@ -319,8 +319,12 @@ TEST(QuestionDivision, ExactAboveTwoToThe53) {
 
 TEST(QuestionDivision, HugeRangesGiveAllowedPairs) {
     const Whole e30("1000000000000000000000000000000");
+    Whole e100, e700;  // the last one beyond the digit groups' size
+    mpz_ui_pow_ui(e100.get_mpz_t(), 10, 100);
+    mpz_ui_pow_ui(e700.get_mpz_t(), 10, 700);
     const std::vector<std::pair<Whole, Whole>> ranges = {
-        {1, e30}, {-e30, e30}, {e30, 3 * e30}, {-3 * e30, -e30}, {-e30, 5}, {-7, e30}};
+        {1, e30},  {-e30, e30}, {e30, 3 * e30}, {-3 * e30, -e30},
+        {-e30, 5}, {-7, e30},   {-e100, e100},  {-e700, e700}};
     for (const auto& [lo, hi] : ranges) {
         for (const Checks& c : all_checks()) {
             SCOPED_TRACE(whole_text(lo) + " to " + whole_text(hi) + ", " + describe(c));
@@ -331,10 +335,15 @@ TEST(QuestionDivision, HugeRangesGiveAllowedPairs) {
             if (!unplayable_reason(s.config, s.setting).empty()) continue;
             Gen_qna g = s.make();
             for (int i = 0; i < 200; ++i) {
-                play(g);
+                auto [question, answer] = play(g);
                 ASSERT_TRUE(g.n1() >= lo && g.n1() <= hi && g.n2() >= lo && g.n2() <= hi)
                     << g.question_str();
                 ASSERT_TRUE(allowed_division(g.n1(), g.n2(), c)) << g.question_str();
+                // The texts agree with GMP's conversion of the operands and the quotient.
+                ASSERT_EQ(g.question_str(), g.n1().get_str() + " / " + g.n2().get_str());
+                ASSERT_EQ(question,
+                          g.n1().get_str() + " " + kDiv + " " + g.n2().get_str() + " = ?? ");
+                ASSERT_EQ(answer, Whole(g.n1() / g.n2()).get_str());
             }
         }
     }

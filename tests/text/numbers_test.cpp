@@ -875,6 +875,36 @@ TEST(NumberTexts, WholeTextsAgreeWithGmp) {
         for (const Whole& v : {w, Whole(-w)}) ASSERT_EQ(whole_text(v), v.get_str()) << v.get_str();
 }
 
+// Digit groups times a factor below 10^19 read as the product, up to the largest size the
+// groups take; larger numbers are refused.
+TEST(NumberTexts, MultipliedDigitGroupsAgreeWithGmp) {
+    const std::vector<unsigned long> factors = {
+        0, 1, 2, 9999999999999999UL, 9999999999999999999UL, 1234567891011UL};
+    std::vector<Whole> values = {0, 1, pow10(19) - 1, pow10(19), pow2(64 * 32) - 1};
+    std::mt19937_64 rng(32);
+    for (int i = 0; i < 300; ++i) {
+        Whole w = 0;
+        for (int limbs = 1 + static_cast<int>(rng() % 32); limbs > 0; --limbs)
+            w = w * pow2(64) + static_cast<unsigned long>(rng());
+        values.push_back(w);
+    }
+    for (const Whole& w : values) {
+        for (unsigned long m : factors) {
+            DecimalGroups g;
+            ASSERT_TRUE(decimal_groups(-w, g));
+            multiply_groups(g, m);
+            std::string out = "=";
+            append_groups(out, g, true);
+            const Whole product = -w * Whole(m);
+            ASSERT_EQ(out, "=" + product.get_str()) << w.get_str() << " * " << m;
+        }
+    }
+    DecimalGroups g;
+    g.count = 7;
+    EXPECT_FALSE(decimal_groups(pow2(64 * 32), g));
+    EXPECT_EQ(g.count, 7U);
+}
+
 TEST(Round2, AgreesWithExactRoundingToTwoPlaces) {
     std::mt19937_64 rng(4242);
     for (int i = 0; i < 20000 / kScale; ++i) {
