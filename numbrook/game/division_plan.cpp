@@ -1,6 +1,7 @@
 #include "numbrook/game/division_plan.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace numbrook {
@@ -85,31 +86,43 @@ void DivisionPlan::add_piece(Piece pc) {
         add_run(i, p.a0, p.a1, 1, true);
         return;
     }
+    // Slot counts are at most b1 - b0 + 1, below 10^16.
+    auto slot_count = [&p](const Whole& b_last) {
+        return static_cast<std::uint64_t>(mpz_get_ui(Whole(b_last - p.b0 + 1).get_mpz_t()));
+    };
     // Divisors up to p / b1 take every quotient b0 .. b1.
     const Whole split = p.p / p.b1;
     const Whole full_end = split < p.a1 ? split : p.a1;
-    if (p.a0 <= full_end) add_run(i, p.a0, full_end, Whole(p.b1 - p.b0 + 1), true);
+    if (p.a0 <= full_end) add_run(i, p.a0, full_end, slot_count(p.b1), true);
     Whole s = split + 1 > p.a0 ? Whole(split + 1) : p.a0;
     while (s <= p.a1) {
         Whole e = 2 * s - 1;
         if (e > p.a1) e = p.a1;
-        Whole most = p.p / s;  // below b1, as s > p / b1
-        add_run(i, s, e, Whole(most - p.b0 + 1), false);
+        add_run(i, s, e, slot_count(p.p / s), false);  // p / s is below b1, as s > p / b1
         s = e + 1;
     }
 }
 
-void DivisionPlan::add_run(std::size_t piece, const Whole& a0, const Whole& a1, const Whole& slots,
+void DivisionPlan::add_run(std::size_t piece, const Whole& a0, const Whole& a1, std::uint64_t slots,
                            bool full) {
-    Run run;
-    run.piece = piece;
-    run.a0 = a0;
-    run.slots = slots;
-    run.full = full;
-    run.start = total;
+    Run run{piece, a0, slots, LimbDivisor(slots), full, total, 0};
     total += (a1 - a0 + 1) * slots;
     run.end = total;
     runs.push_back(std::move(run));
+    end_keys.push_back(mpz_get_d(total.get_mpz_t()));
+}
+
+std::size_t DivisionPlan::first_key_not_below(double key) const {
+    // A binary search whose steps are selects, not branches: the slots are random, so a
+    // branch would be mispredicted at every other step.
+    const double* base = end_keys.data();
+    std::size_t n = end_keys.size();
+    while (n > 1) {
+        const std::size_t half = n / 2;
+        base = base[half - 1] < key ? base + half : base;
+        n -= half;
+    }
+    return static_cast<std::size_t>(base - end_keys.data()) + (*base < key ? 1 : 0);
 }
 
 long DivisionPlan::draw(Random& random, Whole& n1, Whole& d, DivisionScratch& s) const {
@@ -117,20 +130,28 @@ long DivisionPlan::draw(Random& random, Whole& n1, Whole& d, DivisionScratch& s)
     s.zero = 0;
     for (;;) {
         random.between_into(s.slot, s.zero, s.last);
-        const auto run = std::upper_bound(runs.begin(), runs.end(), s.slot,
-                                          [](const Whole& x, const Run& r) { return x < r.end; });
+        // The run holding the slot: the first whose end is above it. Rounded ends never
+        // pass the exact ones, so the search on them starts at or before that run.
+        // Past the double range every key is infinite: then an exact search.
+        const double key = mpz_get_d(s.slot.get_mpz_t());
+        auto run = runs.begin() + first_key_not_below(key);
+        if (std::isinf(key))
+            run = std::upper_bound(run, runs.end(), s.slot,
+                                   [](const Whole& x, const Run& r) { return x < r.end; });
+        while (mpz_cmp(run->end.get_mpz_t(), s.slot.get_mpz_t()) <= 0) ++run;
         const Piece& pc = pieces[run->piece];
+        // The slot's divisor a and quotient b in the run.
         mpz_sub(s.offset.get_mpz_t(), s.slot.get_mpz_t(), run->start.get_mpz_t());
-        mpz_tdiv_qr(s.a.get_mpz_t(), s.b.get_mpz_t(), s.offset.get_mpz_t(), run->slots.get_mpz_t());
+        const std::uint64_t b_offset = run->by_slots.divide(s.offset, s.a);
         mpz_add(s.a.get_mpz_t(), s.a.get_mpz_t(), run->a0.get_mpz_t());
-        mpz_add(s.b.get_mpz_t(), s.b.get_mpz_t(), pc.b0.get_mpz_t());
+        // Quotients are below 10^16 in magnitude.
+        const long b = static_cast<long>(b_offset + mpz_get_ui(pc.b0.get_mpz_t()));
         if (!run->full) {
-            mpz_mul(s.product.get_mpz_t(), s.a.get_mpz_t(), s.b.get_mpz_t());
+            mpz_mul_ui(s.product.get_mpz_t(), s.a.get_mpz_t(), static_cast<unsigned long>(b));
             if (s.product > pc.p) continue;
         }
         mpz_mul_si(d.get_mpz_t(), s.a.get_mpz_t(), pc.sd);
-        // The quotient is below 10^16 in magnitude.
-        const long quotient = mpz_get_si(s.b.get_mpz_t()) * pc.sq;
+        const long quotient = b * pc.sq;
         mpz_mul_si(n1.get_mpz_t(), d.get_mpz_t(), quotient);
         return quotient;
     }

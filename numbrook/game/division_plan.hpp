@@ -1,6 +1,7 @@
 // The set of exact divisions a Normal question may ask, and its uniform draw.
 #pragma once
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -17,7 +18,7 @@ bool division_fits(const Whole& n1, const Whole& n2, const DivisionRules& rules)
 // Numbers that DivisionPlan::draw works in, kept by the caller from draw to draw so that
 // drawing needs no new memory.
 struct DivisionScratch {
-    Whole zero, last, slot, offset, a, b, product;
+    Whole zero, last, slot, offset, a, product;
 };
 
 // The allowed divisions, written as divisor d = sd * a and quotient q = sq * b (a, b >= 1),
@@ -37,29 +38,30 @@ struct DivisionPlan {
     };
     struct Run {
         std::size_t piece = 0;
-        Whole a0;           // first divisor magnitude of the run
-        Whole slots;        // quotient slots b0 .. b0 + slots - 1 for each divisor
-        bool full = false;  // every slot is an allowed pair
-        Whole start, end;   // slot numbers start .. end - 1 over the whole plan
+        Whole a0;              // first divisor magnitude of the run
+        std::uint64_t slots;   // quotient slots b0 .. b0 + slots - 1 for each divisor
+        LimbDivisor by_slots;  // division by slots
+        bool full = false;     // every slot is an allowed pair
+        Whole start, end;      // slot numbers start .. end - 1 over the whole plan
     };
 
     Whole lo, hi;
     DivisionRules rules;
     std::vector<Piece> pieces;
     std::vector<Run> runs;
-    Whole total;  // number of slots; 0 exactly when no division fits
+    std::vector<double> end_keys;  // each run's end rounded towards zero: quick search keys
+    Whole total;                   // number of slots; 0 exactly when no division fits
 
     DivisionPlan(Whole low, Whole high, DivisionRules r);
-    bool fits(const Whole& low, const Whole& high, const DivisionRules& r) const {
-        return r == rules && low == lo && high == hi;
-    }
     // A pair drawn uniformly from the allowed ones, as dividend n1 and divisor d; returns
     // the quotient n1 / d. Requires total > 0.
     long draw(Random& random, Whole& n1, Whole& d, DivisionScratch& scratch) const;
 
   private:
+    // The first run whose end key is not below key.
+    std::size_t first_key_not_below(double key) const;
     void add_piece(Piece pc);
-    void add_run(std::size_t piece, const Whole& a0, const Whole& a1, const Whole& slots,
+    void add_run(std::size_t piece, const Whole& a0, const Whole& a1, std::uint64_t slots,
                  bool full);
 };
 

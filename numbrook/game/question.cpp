@@ -135,6 +135,7 @@ const RangeBounds* Gen_qna::bounds() {
         bound_source2_ = ctx_.config.ran_num2;
         bounds_ = range_bounds(ctx_.config);
         bounds_read_ = true;
+        plan_.reset();  // made for the old range (the rules never change)
     }
     return bounds_ ? &*bounds_ : nullptr;
 }
@@ -204,18 +205,15 @@ void Gen_qna::draw_normal() {
             finish_two();
             return;
         case Operation::Div:
-            settle_division();
+            settle_division(b);
             return;
     }
 }
 
-void Gen_qna::settle_division() {
+void Gen_qna::settle_division(const RangeBounds& b) {
     long quotient = 0;
     if (!division_fits(n1_, n2_, ctx_.rules)) {
-        const RangeBounds* b = bounds();
-        if (!b) throw std::logic_error("the number range holds no number to draw");
-        if (!plan_ || !plan_->fits(b->lo, b->hi, ctx_.rules))
-            plan_ = std::make_shared<const DivisionPlan>(b->lo, b->hi, ctx_.rules);
+        if (!plan_) plan_ = std::make_shared<const DivisionPlan>(b.lo, b.hi, ctx_.rules);
         if (!draw_scratch_) draw_scratch_ = std::make_shared<DivisionScratch>();
         if (plan_->total == 0) throw std::logic_error("no division fits the number range");
         quotient = plan_->draw(ctx_.random, n1_, n2_, *draw_scratch_);
@@ -232,9 +230,9 @@ void Gen_qna::settle_division() {
     }
     // The dividend's text from the divisor's digits times the quotient: one conversion
     // instead of two for the long numbers of a wide range.
-    dividend_groups_ = divisor_groups_;
-    multiply_groups(dividend_groups_,
-                    static_cast<std::uint64_t>(quotient < 0 ? -quotient : quotient));
+    multiply_groups(divisor_groups_,
+                    static_cast<std::uint64_t>(quotient < 0 ? -quotient : quotient),
+                    dividend_groups_);
     finish_two(&dividend_groups_, &divisor_groups_);
 }
 

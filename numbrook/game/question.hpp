@@ -72,7 +72,7 @@ class Gen_qna {
   private:
     void draw_normal();
     void draw_bracket();
-    void settle_division();
+    void settle_division(const RangeBounds& b);
     // The range as the configuration holds it now; nullptr when it holds no number.
     const RangeBounds* bounds();
     // bounds(), or std::logic_error when the range holds no number.
@@ -95,7 +95,7 @@ class Gen_qna {
     int bracket_place_ = 0;  // 0 "(n1 s1 n2) s2 n3", 1 "n1 s1 (n2 s2 n3)"
     std::string question_str_;
     Question question_;
-    std::shared_ptr<const DivisionPlan> plan_;  // kept while range and rules stay the same
+    std::shared_ptr<const DivisionPlan> plan_;  // for bounds_; reset when they are read again
     std::shared_ptr<DivisionScratch> draw_scratch_;
     DecimalGroups divisor_groups_, dividend_groups_;
 };

@@ -138,9 +138,12 @@ void SystemRandom::between_into(Whole& out, const Whole& lo, const Whole& hi) {
     // hi - lo, the others uniform over all values; an offset past hi - lo (possible only
     // when the top limbs are equal) is drawn again. Every offset has the same chance.
     static_assert(GMP_NUMB_BITS == 64 && sizeof(mp_limb_t) == sizeof(std::uint64_t));
+    // From 0 (the division slots) the span is hi itself.
+    const bool from_zero = sgn(lo) == 0;
     Whole& span = engines_->span;
-    mpz_sub(span.get_mpz_t(), hi.get_mpz_t(), lo.get_mpz_t());
-    const std::size_t n = mpz_size(span.get_mpz_t());
+    if (!from_zero) mpz_sub(span.get_mpz_t(), hi.get_mpz_t(), lo.get_mpz_t());
+    mpz_srcptr span_z = from_zero ? hi.get_mpz_t() : span.get_mpz_t();
+    const std::size_t n = mpz_size(span_z);
     if (n == 0) {
         out = lo;
         return;
@@ -149,8 +152,7 @@ void SystemRandom::between_into(Whole& out, const Whole& lo, const Whole& hi) {
     std::vector<mp_limb_t>& offset = engines_->offset;
     top.resize(n);
     offset.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-        top[i] = mpz_getlimbn(span.get_mpz_t(), static_cast<mp_size_t>(i));
+    std::copy(mpz_limbs_read(span_z), mpz_limbs_read(span_z) + n, top.begin());
     for (;;) {
         offset[n - 1] = std::uniform_int_distribution<mp_limb_t>(0, top[n - 1])(mt);
         for (std::size_t i = 0; i + 1 < n; ++i) offset[i] = static_cast<mp_limb_t>(mt());
@@ -163,7 +165,7 @@ void SystemRandom::between_into(Whole& out, const Whole& lo, const Whole& hi) {
     mp_size_t size = static_cast<mp_size_t>(n);
     while (size > 0 && d[size - 1] == 0) --size;
     mpz_limbs_finish(out.get_mpz_t(), size);
-    mpz_add(out.get_mpz_t(), out.get_mpz_t(), lo.get_mpz_t());
+    if (!from_zero) mpz_add(out.get_mpz_t(), out.get_mpz_t(), lo.get_mpz_t());
 }
 
 std::size_t SystemRandom::index(std::size_t n) {

@@ -259,27 +259,11 @@ bool finish(Utf8Reader& rd) {
 // Groups of 19 digits: 10^19 is the largest power of ten in 64 bits, and its top bit is
 // set, so one division step needs no normalising shift.
 constexpr std::uint64_t kGroupBase = 10000000000000000000ULL;
-__extension__ typedef unsigned __int128 u128;
-// floor((2^128 - 1) / 10^19) - 2^64: the reciprocal for division by multiplication.
-constexpr auto kGroupInverse = static_cast<std::uint64_t>(~static_cast<u128>(0) / kGroupBase);
+constexpr std::uint64_t kGroupInverse = limb_inverse(kGroupBase);
 
 // (high * 2^64 + low) / 10^19 with high < 10^19; the remainder into rem.
 inline std::uint64_t group_divide(std::uint64_t high, std::uint64_t low, std::uint64_t& rem) {
-    u128 q = static_cast<u128>(high) * kGroupInverse;
-    q += (static_cast<u128>(high + 1) << 64) | low;
-    auto qh = static_cast<std::uint64_t>(q >> 64);
-    const auto ql = static_cast<std::uint64_t>(q);
-    std::uint64_t r = low - qh * kGroupBase;
-    // The first correction is taken about half the time: without a branch.
-    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(r > ql);
-    qh += mask;
-    r += kGroupBase & mask;
-    if (r >= kGroupBase) [[unlikely]] {
-        ++qh;
-        r -= kGroupBase;
-    }
-    rem = r;
-    return qh;
+    return divide_step(high, low, kGroupBase, kGroupInverse, rem);
 }
 
 constexpr char kDigitPairs[] =
@@ -345,19 +329,48 @@ bool decimal_groups(const Whole& w, DecimalGroups& g) {
     return true;
 }
 
-void multiply_groups(DecimalGroups& g, std::uint64_t m) {
+LimbDivisor::LimbDivisor(std::uint64_t d)
+    : shift_(std::countl_zero(d)), norm_(d << shift_), inverse_(limb_inverse(norm_)) {}
+
+std::uint64_t LimbDivisor::divide(const Whole& n, Whole& quotient) const {
+    static_assert(GMP_NUMB_BITS == 64 && sizeof(mp_limb_t) == sizeof(std::uint64_t));
+    mpz_srcptr z = n.get_mpz_t();
+    const std::size_t size = mpz_size(z);
+    if (size == 0) {
+        quotient = 0;
+        return 0;
+    }
+    // n * 2^shift over d * 2^shift: the same quotient, the remainder shifted.
+    const mp_limb_t* up = mpz_limbs_read(z);
+    std::uint64_t r = shift_ == 0 ? 0 : up[size - 1] >> (64 - shift_);
+    if (quotient.get_mpz_t() == z) throw std::invalid_argument("quotient in place of n");
+    mp_limb_t* qp = mpz_limbs_write(quotient.get_mpz_t(), static_cast<mp_size_t>(size));
+    for (std::size_t i = size; i-- > 0;) {
+        std::uint64_t low = up[i] << shift_;
+        if (shift_ != 0 && i > 0) low |= up[i - 1] >> (64 - shift_);
+        qp[i] = divide_step(r, low, norm_, inverse_, r);
+    }
+    auto qsize = static_cast<mp_size_t>(size);
+    while (qsize > 0 && qp[qsize - 1] == 0) --qsize;
+    mpz_limbs_finish(quotient.get_mpz_t(), qsize);
+    return r >> shift_;
+}
+
+void multiply_groups(const DecimalGroups& g, std::uint64_t m, DecimalGroups& product) {
     std::uint64_t carry = 0;
     for (std::size_t i = 0; i < g.count; ++i) {
         // g.group[i] * m + carry < 10^38, so its high word is below 10^19.
-        const u128 t = static_cast<u128>(g.group[i]) * m + carry;
+        const uint128 t = static_cast<uint128>(g.group[i]) * m + carry;
         carry = group_divide(static_cast<std::uint64_t>(t >> 64), static_cast<std::uint64_t>(t),
-                             g.group[i]);
+                             product.group[i]);
     }
+    product.count = g.count;
     if (carry != 0) {
-        if (g.count == g.group.size()) throw std::length_error("decimal groups overflow");
-        g.group[g.count++] = carry;
+        if (product.count == product.group.size())
+            throw std::length_error("decimal groups overflow");
+        product.group[product.count++] = carry;
     }
-    if (m == 0) g.count = 1;
+    if (m == 0) product.count = 1;
 }
 
 void append_groups(std::string& out, const DecimalGroups& g, bool negative) {

@@ -892,7 +892,7 @@ TEST(NumberTexts, MultipliedDigitGroupsAgreeWithGmp) {
         for (unsigned long m : factors) {
             DecimalGroups g;
             ASSERT_TRUE(decimal_groups(-w, g));
-            multiply_groups(g, m);
+            multiply_groups(g, m, g);
             std::string out = "=";
             append_groups(out, g, true);
             const Whole product = -w * Whole(m);
