@@ -3,6 +3,7 @@
 // every double's texts read back to it.
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -50,6 +51,15 @@ void check_readers(std::string_view text) {
     const std::optional<Whole> w = parse_whole(text);
     if (w) {
         FUZZ_CHECK(parse_whole(whole_text(*w)) == w);
+        FUZZ_CHECK(whole_text(*w) == w->get_str());
+        // Digit groups times a factor taken from the number itself read as the product.
+        if (DecimalGroups g; decimal_groups(*w, g)) {
+            const std::uint64_t m = g.group[0];
+            multiply_groups(g, m, g);
+            std::string product;
+            append_groups(product, g, sgn(*w) < 0);
+            FUZZ_CHECK(product == Whole(*w * Whole(static_cast<unsigned long>(m))).get_str());
+        }
         // A whole number is a real number too, rounded to the nearest double.
         const std::optional<double> r = parse_real(text);
         FUZZ_CHECK(r.has_value());

@@ -115,14 +115,14 @@ void DivisionPlan::add_run(std::size_t piece, const Whole& a0, const Whole& a1, 
 std::size_t DivisionPlan::first_key_not_below(double key) const {
     // A binary search whose steps are selects, not branches: the slots are random, so a
     // branch would be mispredicted at every other step.
-    const double* base = end_keys.data();
-    std::size_t n = end_keys.size();
+    const double* keys = end_keys.data();
+    std::size_t first = 0, n = end_keys.size();
     while (n > 1) {
         const std::size_t half = n / 2;
-        base = base[half - 1] < key ? base + half : base;
+        first += half & (std::size_t{0} - static_cast<std::size_t>(keys[first + half - 1] < key));
         n -= half;
     }
-    return static_cast<std::size_t>(base - end_keys.data()) + (*base < key ? 1 : 0);
+    return first + static_cast<std::size_t>(keys[first] < key);
 }
 
 long DivisionPlan::draw(Random& random, Whole& n1, Whole& d, DivisionScratch& s) const {
