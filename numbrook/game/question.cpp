@@ -24,17 +24,9 @@ std::string join(std::initializer_list<std::string_view> parts) {
 
 // The sign as shown: "*" as "x", "/" as "÷".
 std::string_view shown_sign(Operation op) {
-    switch (op) {
-        case Operation::Add:
-            return "+";
-        case Operation::Sub:
-            return "-";
-        case Operation::Mul:
-            return "x";
-        case Operation::Div:
-            break;
-    }
-    return "\xc3\xb7";  // ÷
+    if (op == Operation::Mul) return "x";
+    if (op == Operation::Div) return "\xc3\xb7";  // ÷
+    return sign_of(op);
 }
 
 // The question as shown, into shown (its capacity kept): "*" as "x", "/" as "÷", then
