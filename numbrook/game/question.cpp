@@ -144,32 +144,53 @@ Whole& Gen_qna::whole_answer() {
 }
 
 void Gen_qna::finish_two(const DecimalGroups* n1_groups, const DecimalGroups* n2_groups) {
-    question_str_.clear();
-    if (n1_groups)
-        append_groups(question_str_, *n1_groups, sgn(n1_) < 0);
-    else
-        append_whole(question_str_, n1_);
-    const std::size_t n1_end = question_str_.size();
-    question_str_ += ' ';
-    question_str_ += sign_of(oper_);
-    question_str_ += ' ';
-    if (n2_groups)
-        append_groups(question_str_, *n2_groups, sgn(n2_) < 0);
-    else
-        append_whole(question_str_, n2_);
-    // The shown text: the same numbers around the shown sign.
+    // Only the shown text is written; question_str() reads the sign form back from it.
     std::string& shown = question_.text;
-    shown.assign(question_str_, 0, n1_end);
+    shown.clear();
+    if (n1_groups)
+        append_groups(shown, *n1_groups, sgn(n1_) < 0);
+    else
+        append_whole(shown, n1_);
     shown += ' ';
     shown += shown_sign(oper_);
-    shown.append(question_str_, n1_end + 2);
+    shown += ' ';
+    if (n2_groups)
+        append_groups(shown, *n2_groups, sgn(n2_) < 0);
+    else
+        append_whole(shown, n2_);
     shown += " = ?? ";
+    question_str_stale_ = true;
     question_.answer_text.clear();
     append_num(question_.answer_text, question_.answer);
 }
 
+const std::string& Gen_qna::question_str() const {
+    if (question_str_stale_) {
+        // The shown text holds numbers, blanks and signs, then " = ?? ": "x" and "÷" are
+        // the shown "*" and "/".
+        constexpr std::string_view tail = " = ?? ";
+        constexpr std::string_view divide_sign = "\xc3\xb7";  // ÷
+        std::string_view shown = question_.text;
+        shown.remove_suffix(tail.size());
+        question_str_.clear();
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            if (shown[i] == 'x') {
+                question_str_ += '*';
+            } else if (shown.substr(i, divide_sign.size()) == divide_sign) {
+                question_str_ += '/';
+                i += divide_sign.size() - 1;
+            } else {
+                question_str_ += shown[i];
+            }
+        }
+        question_str_stale_ = false;
+    }
+    return question_str_;
+}
+
 void Gen_qna::finish(std::string sign_form, Num answer) {
     question_str_ = std::move(sign_form);
+    question_str_stale_ = false;
     shown_text(question_str_, question_.text);
     question_.answer = std::move(answer);
     question_.answer_text.clear();

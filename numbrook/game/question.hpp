@@ -67,7 +67,7 @@ class Gen_qna {
     Operation oper() const { return oper_; }
     // Bracket placement of the last Bracket question: 0 "(n1 s1 n2) s2 n3", 1 "n1 s1 (n2 s2 n3)".
     int bracket_place() const { return bracket_place_; }
-    const std::string& question_str() const { return question_str_; }
+    const std::string& question_str() const;
 
   private:
     void draw_normal();
@@ -93,7 +93,9 @@ class Gen_qna {
     Whole n1_, n2_, n3_;
     Operation oper_ = Operation::Add, oper1_ = Operation::Add, oper2_ = Operation::Add;
     int bracket_place_ = 0;  // 0 "(n1 s1 n2) s2 n3", 1 "n1 s1 (n2 s2 n3)"
-    std::string question_str_;
+    // The sign form, made from the shown text only when asked for: a game never reads it.
+    mutable std::string question_str_;
+    mutable bool question_str_stale_ = false;
     Question question_;
     std::shared_ptr<const DivisionPlan> plan_;  // for bounds_; reset when they are read again
     std::shared_ptr<DivisionScratch> draw_scratch_;

@@ -93,9 +93,8 @@ class Xoshiro256 {
 struct SystemRandom::Engines {
     std::optional<std::uint64_t> seed;  // fixed seed, or the system's entropy
     std::optional<Xoshiro256> mt;
-    Whole span;                     // scratch of the large draws
-    std::vector<mp_limb_t> top;     // the largest offset, limb by limb
-    std::vector<mp_limb_t> offset;  // the offset being drawn
+    Whole span;   // scratch of the large draws: hi - lo
+    Whole drawn;  // the offset, when the output is also an input
 
     explicit Engines(std::optional<std::uint64_t> s) : seed(s) {}
 
@@ -148,24 +147,23 @@ void SystemRandom::between_into(Whole& out, const Whole& lo, const Whole& hi) {
         out = lo;
         return;
     }
-    std::vector<mp_limb_t>& top = engines_->top;
-    std::vector<mp_limb_t>& offset = engines_->offset;
-    top.resize(n);
-    offset.resize(n);
-    std::copy(mpz_limbs_read(span_z), mpz_limbs_read(span_z) + n, top.begin());
+    // The limbs are drawn straight into the output, unless it is also an input.
+    const bool aliased = out.get_mpz_t() == span_z || out.get_mpz_t() == lo.get_mpz_t();
+    mpz_ptr target = aliased ? engines_->drawn.get_mpz_t() : out.get_mpz_t();
+    mp_limb_t* d = mpz_limbs_write(target, static_cast<mp_size_t>(n));
+    const mp_limb_t* top = mpz_limbs_read(span_z);
     for (;;) {
-        offset[n - 1] = std::uniform_int_distribution<mp_limb_t>(0, top[n - 1])(mt);
-        for (std::size_t i = 0; i + 1 < n; ++i) offset[i] = static_cast<mp_limb_t>(mt());
-        if (offset[n - 1] < top[n - 1] ||
-            mpn_cmp(offset.data(), top.data(), static_cast<mp_size_t>(n)) <= 0)
-            break;
+        d[n - 1] = std::uniform_int_distribution<mp_limb_t>(0, top[n - 1])(mt);
+        for (std::size_t i = 0; i + 1 < n; ++i) d[i] = static_cast<mp_limb_t>(mt());
+        if (d[n - 1] < top[n - 1] || mpn_cmp(d, top, static_cast<mp_size_t>(n)) <= 0) break;
     }
-    mp_limb_t* d = mpz_limbs_write(out.get_mpz_t(), static_cast<mp_size_t>(n));
-    std::copy(offset.begin(), offset.end(), d);
-    mp_size_t size = static_cast<mp_size_t>(n);
+    auto size = static_cast<mp_size_t>(n);
     while (size > 0 && d[size - 1] == 0) --size;
-    mpz_limbs_finish(out.get_mpz_t(), size);
-    if (!from_zero) mpz_add(out.get_mpz_t(), out.get_mpz_t(), lo.get_mpz_t());
+    mpz_limbs_finish(target, size);
+    if (!from_zero)
+        mpz_add(out.get_mpz_t(), target, lo.get_mpz_t());
+    else if (aliased)
+        mpz_set(out.get_mpz_t(), target);
 }
 
 std::size_t SystemRandom::index(std::size_t n) {

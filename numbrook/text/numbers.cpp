@@ -13,6 +13,10 @@
 #include <stdexcept>
 #include <system_error>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "numbrook/text/unicode_tables.hpp"
 #include "numbrook/text/utf8.hpp"
 
@@ -287,14 +291,33 @@ inline void put_eight_digits(char* p, std::uint64_t v) {
     }
 }
 
+// The 16 digits of v < 10^16 at p, leading zeros included.
+inline void put_sixteen_digits(char* p, std::uint64_t v) {
+#if defined(__SSE2__)
+    // put_eight_digits on both halves at once, in 16-bit lanes: each 32-bit lane holds
+    // one 4-digit quarter, then a pair of 2-digit values, then a digit per byte.
+    const std::uint64_t hi = v / 100000000ULL, lo = v % 100000000ULL;
+    const __m128i x = _mm_set_epi64x(static_cast<long long>((lo / 10000) | ((lo % 10000) << 32)),
+                                     static_cast<long long>((hi / 10000) | ((hi % 10000) << 32)));
+    __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(5243)), 3);  // / 100
+    const __m128i y = _mm_or_si128(
+        q, _mm_slli_epi32(_mm_sub_epi16(x, _mm_mullo_epi16(q, _mm_set1_epi16(100))), 16));
+    q = _mm_srli_epi16(_mm_mullo_epi16(y, _mm_set1_epi16(103)), 10);  // / 10
+    const __m128i z = _mm_or_si128(
+        q, _mm_slli_epi16(_mm_sub_epi16(y, _mm_mullo_epi16(q, _mm_set1_epi16(10))), 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_add_epi8(z, _mm_set1_epi8('0')));
+#else
+    put_eight_digits(p, v / 100000000ULL);
+    put_eight_digits(p + 8, v % 100000000ULL);
+#endif
+}
+
 // The 19 digits of v < 10^19 at p, leading zeros included.
 inline void put_group(char* p, std::uint64_t v) {
     const std::uint64_t top = v / 10000000000000000ULL;  // below 1000
-    const std::uint64_t rest = v % 10000000000000000ULL;
     p[0] = static_cast<char>('0' + top / 100);
     std::memcpy(p + 1, kDigitPairs + 2 * (top % 100), 2);
-    put_eight_digits(p + 3, rest / 100000000ULL);
-    put_eight_digits(p + 11, rest % 100000000ULL);
+    put_sixteen_digits(p + 3, v % 10000000000000000ULL);
 }
 
 }  // namespace

@@ -49,6 +49,25 @@ TEST(SystemRandom, EveryValueOfARangeAsLikely) {
     expect_even(1, pow2(333), pow2(331), 4);
 }
 
+TEST(SystemRandom, TheOutputMayBeOneOfTheBounds) {
+    SystemRandom random(3);
+    const Whole lo = pow2(130), hi = pow2(200);
+    for (int i = 0; i < 200; ++i) {
+        Whole w = lo;
+        random.between_into(w, w, hi);
+        ASSERT_TRUE(w >= lo && w <= hi) << w.get_str();
+        w = hi;
+        random.between_into(w, lo, w);
+        ASSERT_TRUE(w >= lo && w <= hi) << w.get_str();
+        w = hi;
+        random.between_into(w, 0, w);  // from 0 the bound itself is the span
+        ASSERT_TRUE(w >= 0 && w <= hi) << w.get_str();
+        w = 0;
+        random.between_into(w, w, hi);
+        ASSERT_TRUE(w >= 0 && w <= hi) << w.get_str();
+    }
+}
+
 TEST(SystemRandom, OneNumberRangesAndRepeatableSeeds) {
     SystemRandom random(1);
     const Whole big = pow2(200) + 5;
