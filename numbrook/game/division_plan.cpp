@@ -1,7 +1,6 @@
 #include "numbrook/game/division_plan.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 namespace numbrook {
@@ -66,6 +65,20 @@ DivisionPlan::DivisionPlan(Whole low, Whole high, DivisionRules r)
             add_piece({sd, sq, a0, divisors->max, b0, b1, dividends->max});
         }
     }
+    if (total == 0) return;
+    last = total - 1;
+    const std::size_t limbs = std::max<std::size_t>(1, mpz_size(last.get_mpz_t()));
+    top_shift = 64 * (limbs - 1);
+    top_last = mpz_getlimbn(last.get_mpz_t(), static_cast<mp_size_t>(limbs - 1));
+    mpz_setbit(low_last.get_mpz_t(), top_shift);
+    low_last -= 1;
+    Whole key;
+    for (const Run& run : runs) {
+        mpz_tdiv_q_2exp(key.get_mpz_t(), run.end.get_mpz_t(), top_shift);
+        // Only the last run's end may reach 2^64 (when total is 2^64 * 2^top_shift).
+        top_keys.push_back(mpz_size(key.get_mpz_t()) > 1 ? ~std::uint64_t{0}
+                                                         : mpz_get_ui(key.get_mpz_t()));
+    }
 }
 
 void DivisionPlan::add_piece(Piece pc) {
@@ -105,48 +118,66 @@ void DivisionPlan::add_piece(Piece pc) {
 
 void DivisionPlan::add_run(std::size_t piece, const Whole& a0, const Whole& a1, std::uint64_t slots,
                            bool full) {
-    Run run{piece, a0, slots, LimbDivisor(slots), full, total, 0};
     total += (a1 - a0 + 1) * slots;
-    run.end = total;
-    runs.push_back(std::move(run));
-    end_keys.push_back(mpz_get_d(total.get_mpz_t()));
+    runs.push_back(Run{piece, a0, a1 - a0, slots, full, total});
 }
 
-std::size_t DivisionPlan::first_key_not_below(double key) const {
+std::size_t DivisionPlan::first_key_above(std::uint64_t t) const {
     // A binary search whose steps are selects, not branches: the slots are random, so a
     // branch would be mispredicted at every other step.
-    const double* keys = end_keys.data();
-    std::size_t first = 0, n = end_keys.size();
+    const std::uint64_t* keys = top_keys.data();
+    std::size_t first = 0, n = top_keys.size();
     while (n > 1) {
         const std::size_t half = n / 2;
-        first += half & (std::size_t{0} - static_cast<std::size_t>(keys[first + half - 1] < key));
+        first += half & (std::size_t{0} - static_cast<std::size_t>(keys[first + half - 1] <= t));
         n -= half;
     }
-    return first + static_cast<std::size_t>(keys[first] < key);
+    first += static_cast<std::size_t>(keys[first] <= t);
+    // Past every key only when the last key was cut to 2^64 - 1: the last run.
+    return std::min(first, runs.size() - 1);
+}
+
+const DivisionPlan::Run& DivisionPlan::draw_run(Random& random, DivisionScratch& s) const {
+    static_assert(sizeof(std::size_t) == sizeof(std::uint64_t));
+    for (;;) {
+        // The slot's top limb, uniform over 0 .. top_last.
+        std::uint64_t t = 0;
+        if (top_last < ~std::uint64_t{0}) {
+            t = random.index(top_last + 1);
+        } else {
+            mpz_set_ui(s.slot.get_mpz_t(), top_last);
+            random.between_into(s.slot, s.zero, s.slot);
+            t = mpz_get_ui(s.slot.get_mpz_t());
+        }
+        const std::size_t r = first_key_above(t);
+        // A single limb is the slot itself. Otherwise every slot of this top limb is in
+        // run r when the run before it ended at a lower one, and none can pass the last
+        // slot when the top limb is below the last one's.
+        if (top_shift == 0 || (t < top_last && (r == 0 || top_keys[r - 1] != t))) return runs[r];
+        // The other limbs decide: drawn as the whole slot would have been, and a slot past
+        // the last is drawn again from the top limb.
+        random.between_into(s.low, s.zero, low_last);
+        mpz_set_ui(s.slot.get_mpz_t(), t);
+        mpz_mul_2exp(s.slot.get_mpz_t(), s.slot.get_mpz_t(), top_shift);
+        mpz_add(s.slot.get_mpz_t(), s.slot.get_mpz_t(), s.low.get_mpz_t());
+        if (s.slot > last) continue;
+        return *std::upper_bound(runs.begin(), runs.end(), s.slot,
+                                 [](const Whole& x, const Run& run) { return x < run.end; });
+    }
 }
 
 long DivisionPlan::draw(Random& random, Whole& n1, Whole& d, DivisionScratch& s) const {
-    mpz_sub_ui(s.last.get_mpz_t(), total.get_mpz_t(), 1);
     s.zero = 0;
     for (;;) {
-        random.between_into(s.slot, s.zero, s.last);
-        // The run holding the slot: the first whose end is above it. Rounded ends never
-        // pass the exact ones, so the search on them starts at or before that run.
-        // Past the double range every key is infinite: then an exact search.
-        const double key = mpz_get_d(s.slot.get_mpz_t());
-        auto run = runs.begin() + first_key_not_below(key);
-        if (std::isinf(key))
-            run = std::upper_bound(run, runs.end(), s.slot,
-                                   [](const Whole& x, const Run& r) { return x < r.end; });
-        while (mpz_cmp(run->end.get_mpz_t(), s.slot.get_mpz_t()) <= 0) ++run;
-        const Piece& pc = pieces[run->piece];
-        // The slot's divisor a and quotient b in the run.
-        mpz_sub(s.offset.get_mpz_t(), s.slot.get_mpz_t(), run->start.get_mpz_t());
-        const std::uint64_t b_offset = run->by_slots.divide(s.offset, s.a);
-        mpz_add(s.a.get_mpz_t(), s.a.get_mpz_t(), run->a0.get_mpz_t());
+        // A slot of a run is a divisor of the run and one of its quotient slots, each uniform.
+        const Run& run = draw_run(random, s);
+        const Piece& pc = pieces[run.piece];
+        random.between_into(s.a, s.zero, run.a_span);
+        mpz_add(s.a.get_mpz_t(), s.a.get_mpz_t(), run.a0.get_mpz_t());
+        const std::uint64_t b_offset = run.slots == 1 ? 0 : random.index(run.slots);
         // Quotients are below 10^16 in magnitude.
         const long b = static_cast<long>(b_offset + mpz_get_ui(pc.b0.get_mpz_t()));
-        if (!run->full) {
+        if (!run.full) {
             mpz_mul_ui(s.product.get_mpz_t(), s.a.get_mpz_t(), static_cast<unsigned long>(b));
             if (s.product > pc.p) continue;
         }

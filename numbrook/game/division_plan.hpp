@@ -18,7 +18,7 @@ bool division_fits(const Whole& n1, const Whole& n2, const DivisionRules& rules)
 // Numbers that DivisionPlan::draw works in, kept by the caller from draw to draw so that
 // drawing needs no new memory.
 struct DivisionScratch {
-    Whole zero, last, slot, offset, a, product;
+    Whole zero, low, slot, a, product;
 };
 
 // The allowed divisions, written as divisor d = sd * a and quotient q = sq * b (a, b >= 1),
@@ -31,6 +31,10 @@ struct DivisionScratch {
 // all runs and is kept when its quotient fits its divisor. Every allowed pair owns exactly one
 // slot, so a kept draw is uniform over the allowed pairs; at least a quarter of the slots of
 // every run are allowed ones, so few draws are thrown away whatever the range.
+//
+// Only the slot's run is needed from the slot itself: within its run the slot is uniform, so
+// the divisor and the quotient slot are drawn apart. The slot's top limb alone names the run
+// unless a run ends in the same top limb; only then are the other limbs drawn.
 struct DivisionPlan {
     struct Piece {
         int sd = 1, sq = 1;
@@ -38,19 +42,18 @@ struct DivisionPlan {
     };
     struct Run {
         std::size_t piece = 0;
-        Whole a0;              // first divisor magnitude of the run
-        std::uint64_t slots;   // quotient slots b0 .. b0 + slots - 1 for each divisor
-        LimbDivisor by_slots;  // division by slots
-        bool full = false;     // every slot is an allowed pair
-        Whole start, end;      // slot numbers start .. end - 1 over the whole plan
+        Whole a0;             // first divisor magnitude of the run
+        Whole a_span;         // last divisor magnitude - a0
+        std::uint64_t slots;  // quotient slots b0 .. b0 + slots - 1 for each divisor
+        bool full = false;    // every slot is an allowed pair
+        Whole end;            // slot numbers before end (from the previous run's end) are its own
     };
 
     Whole lo, hi;
     DivisionRules rules;
     std::vector<Piece> pieces;
     std::vector<Run> runs;
-    std::vector<double> end_keys;  // each run's end rounded towards zero: quick search keys
-    Whole total;                   // number of slots; 0 exactly when no division fits
+    Whole total;  // number of slots; 0 exactly when no division fits
 
     DivisionPlan(Whole low, Whole high, DivisionRules r);
     // A pair drawn uniformly from the allowed ones, as dividend n1 and divisor d; returns
@@ -58,11 +61,20 @@ struct DivisionPlan {
     long draw(Random& random, Whole& n1, Whole& d, DivisionScratch& scratch) const;
 
   private:
-    // The first run whose end key is not below key.
-    std::size_t first_key_not_below(double key) const;
     void add_piece(Piece pc);
     void add_run(std::size_t piece, const Whole& a0, const Whole& a1, std::uint64_t slots,
                  bool full);
+    // The run of a slot drawn uniformly from 0 .. total - 1.
+    const Run& draw_run(Random& random, DivisionScratch& s) const;
+    // The first run whose top key is above t.
+    std::size_t first_key_above(std::uint64_t t) const;
+
+    // Slots 0 .. total - 1 in limbs of 64 bits: the top limb at top_shift bits, at most
+    // top_last; the lower limbs at most low_last.
+    std::size_t top_shift = 0;
+    std::uint64_t top_last = 0;
+    Whole last, low_last;
+    std::vector<std::uint64_t> top_keys;  // each run's end >> top_shift, at most 2^64 - 1
 };
 
 }  // namespace numbrook
