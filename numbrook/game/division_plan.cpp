@@ -1,6 +1,7 @@
 #include "numbrook/game/division_plan.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 
 namespace numbrook {
@@ -79,6 +80,17 @@ DivisionPlan::DivisionPlan(Whole low, Whole high, DivisionRules r)
         top_keys.push_back(mpz_size(key.get_mpz_t()) > 1 ? ~std::uint64_t{0}
                                                          : mpz_get_ui(key.get_mpz_t()));
     }
+    // About eight buckets a run.
+    const int wanted_bits = static_cast<int>(std::bit_width(8 * runs.size()));
+    bucket_shift = std::max(0, static_cast<int>(std::bit_width(top_last)) - wanted_bits);
+    const std::uint64_t buckets = (top_last >> bucket_shift) + 1;
+    bucket_first.reserve(buckets);
+    std::size_t first = 0;
+    for (std::uint64_t j = 0; j < buckets; ++j) {
+        const std::uint64_t start = j << bucket_shift;
+        while (first < top_keys.size() && top_keys[first] <= start) ++first;
+        bucket_first.push_back(static_cast<std::uint32_t>(std::min(first, runs.size() - 1)));
+    }
 }
 
 void DivisionPlan::add_piece(Piece pc) {
@@ -123,18 +135,10 @@ void DivisionPlan::add_run(std::size_t piece, const Whole& a0, const Whole& a1, 
 }
 
 std::size_t DivisionPlan::first_key_above(std::uint64_t t) const {
-    // A binary search whose steps are selects, not branches: the slots are random, so a
-    // branch would be mispredicted at every other step.
-    const std::uint64_t* keys = top_keys.data();
-    std::size_t first = 0, n = top_keys.size();
-    while (n > 1) {
-        const std::size_t half = n / 2;
-        first += half & (std::size_t{0} - static_cast<std::size_t>(keys[first + half - 1] <= t));
-        n -= half;
-    }
-    first += static_cast<std::size_t>(keys[first] <= t);
+    std::size_t r = bucket_first[t >> bucket_shift];
     // Past every key only when the last key was cut to 2^64 - 1: the last run.
-    return std::min(first, runs.size() - 1);
+    while (r + 1 < top_keys.size() && top_keys[r] <= t) ++r;
+    return r;
 }
 
 const DivisionPlan::Run& DivisionPlan::draw_run(Random& random, DivisionScratch& s) const {

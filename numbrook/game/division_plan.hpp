@@ -66,7 +66,7 @@ struct DivisionPlan {
                  bool full);
     // The run of a slot drawn uniformly from 0 .. total - 1.
     const Run& draw_run(Random& random, DivisionScratch& s) const;
-    // The first run whose top key is above t.
+    // The first run whose top key is above t, or the last run.
     std::size_t first_key_above(std::uint64_t t) const;
 
     // Slots 0 .. total - 1 in limbs of 64 bits: the top limb at top_shift bits, at most
@@ -75,6 +75,10 @@ struct DivisionPlan {
     std::uint64_t top_last = 0;
     Whole last, low_last;
     std::vector<std::uint64_t> top_keys;  // each run's end >> top_shift, at most 2^64 - 1
+    // Top limbs in buckets of 2^bucket_shift: the first run whose key is above the bucket's
+    // start. Runs hold similar numbers of slots, so few keys lie within a bucket.
+    int bucket_shift = 0;
+    std::vector<std::uint32_t> bucket_first;
 };
 
 }  // namespace numbrook
