@@ -72,20 +72,62 @@ void BM_parse_real(benchmark::State& state) {
 }
 BENCHMARK(BM_parse_real);
 
-void BM_true_div_200_digits(benchmark::State& state) {
-    std::mt19937_64 rng(3);
-    std::vector<Whole> as(kInputs);
-    std::vector<Whole> bs(kInputs);
-    auto digits200 = [&rng] {
-        std::string s(200, '0');
+// Random whole numbers of the given number of digits.
+std::vector<Whole> long_wholes(std::size_t digits, unsigned seed) {
+    std::mt19937_64 rng(seed);
+    std::vector<Whole> out(kInputs);
+    for (Whole& w : out) {
+        std::string s(digits, '0');
         s[0] = static_cast<char>('1' + rng() % 9);
         for (std::size_t k = 1; k < s.size(); ++k) s[k] = static_cast<char>('0' + rng() % 10);
-        return Whole(s);
-    };
-    for (std::size_t k = 0; k < kInputs; ++k) {
-        as[k] = digits200();
-        bs[k] = digits200();
+        w = Whole(s);
     }
+    return out;
+}
+
+// The three steps of a 100-digit text: digit groups, a multiple of them, the text.
+void BM_decimal_groups_100_digits(benchmark::State& state) {
+    const std::vector<Whole> ws = long_wholes(100, 5);
+    DecimalGroups g;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(decimal_groups(ws[i++ & (kInputs - 1)], g));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_decimal_groups_100_digits);
+
+void BM_multiply_groups_100_digits(benchmark::State& state) {
+    const std::vector<Whole> ws = long_wholes(100, 6);
+    std::vector<DecimalGroups> gs(kInputs);
+    for (std::size_t k = 0; k < kInputs; ++k) decimal_groups(ws[k], gs[k]);
+    DecimalGroups product;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::size_t k = i++ & (kInputs - 1);
+        multiply_groups(gs[k], 1000 + k, product);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_multiply_groups_100_digits);
+
+void BM_append_groups_100_digits(benchmark::State& state) {
+    const std::vector<Whole> ws = long_wholes(100, 7);
+    std::vector<DecimalGroups> gs(kInputs);
+    for (std::size_t k = 0; k < kInputs; ++k) decimal_groups(ws[k], gs[k]);
+    std::string out;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        out.clear();
+        append_groups(out, gs[i++ & (kInputs - 1)], false);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_append_groups_100_digits);
+
+void BM_true_div_200_digits(benchmark::State& state) {
+    const std::vector<Whole> as = long_wholes(200, 3);
+    const std::vector<Whole> bs = long_wholes(200, 4);
     std::size_t i = 0;
     for (auto _ : state) {
         const std::size_t k = i++ & (kInputs - 1);

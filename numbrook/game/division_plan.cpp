@@ -176,18 +176,18 @@ long DivisionPlan::draw(Random& random, Whole& n1, Whole& d, DivisionScratch& s)
         // A slot of a run is a divisor of the run and one of its quotient slots, each uniform.
         const Run& run = draw_run(random, s);
         const Piece& pc = pieces[run.piece];
-        random.between_into(s.a, s.zero, run.a_span);
-        mpz_add(s.a.get_mpz_t(), s.a.get_mpz_t(), run.a0.get_mpz_t());
+        // The divisor's magnitude a straight into d, its sign set last.
+        random.between_into(d, s.zero, run.a_span);
+        mpz_add(d.get_mpz_t(), d.get_mpz_t(), run.a0.get_mpz_t());
         const std::uint64_t b_offset = run.slots == 1 ? 0 : random.index(run.slots);
         // Quotients are below 10^16 in magnitude.
         const long b = static_cast<long>(b_offset + mpz_get_ui(pc.b0.get_mpz_t()));
-        if (!run.full) {
-            mpz_mul_ui(s.product.get_mpz_t(), s.a.get_mpz_t(), static_cast<unsigned long>(b));
-            if (s.product > pc.p) continue;
-        }
-        mpz_mul_si(d.get_mpz_t(), s.a.get_mpz_t(), pc.sd);
+        // The dividend's magnitude a * b is also the bound check.
+        mpz_mul_ui(n1.get_mpz_t(), d.get_mpz_t(), static_cast<unsigned long>(b));
+        if (!run.full && n1 > pc.p) continue;
+        if (pc.sd < 0) mpz_neg(d.get_mpz_t(), d.get_mpz_t());
         const long quotient = b * pc.sq;
-        mpz_mul_si(n1.get_mpz_t(), d.get_mpz_t(), quotient);
+        if (pc.sd * pc.sq < 0) mpz_neg(n1.get_mpz_t(), n1.get_mpz_t());
         return quotient;
     }
 }

@@ -18,7 +18,7 @@ bool division_fits(const Whole& n1, const Whole& n2, const DivisionRules& rules)
 // Numbers that DivisionPlan::draw works in, kept by the caller from draw to draw so that
 // drawing needs no new memory.
 struct DivisionScratch {
-    Whole zero, low, slot, a, product;
+    Whole zero, low, slot;
 };
 
 // The allowed divisions, written as divisor d = sd * a and quotient q = sq * b (a, b >= 1),

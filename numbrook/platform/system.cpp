@@ -99,16 +99,19 @@ struct SystemRandom::Engines {
     explicit Engines(std::optional<std::uint64_t> s) : seed(s) {}
 
     Xoshiro256& engine() {
-        if (!mt) {
-            if (seed) {
-                mt.emplace(std::initializer_list<std::uint64_t>{*seed});
-            } else {
-                std::random_device rd;
-                auto word = [&rd] { return std::uint64_t{rd()} << 32 | rd(); };
-                mt.emplace(std::initializer_list<std::uint64_t>{word(), word(), word(), word()});
-            }
-        }
+        if (!mt) [[unlikely]]
+            start();
         return *mt;
+    }
+
+    [[gnu::noinline]] void start() {
+        if (seed) {
+            mt.emplace(std::initializer_list<std::uint64_t>{*seed});
+        } else {
+            std::random_device rd;
+            auto word = [&rd] { return std::uint64_t{rd()} << 32 | rd(); };
+            mt.emplace(std::initializer_list<std::uint64_t>{word(), word(), word(), word()});
+        }
     }
 };
 
