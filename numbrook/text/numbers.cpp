@@ -260,6 +260,35 @@ bool finish(Utf8Reader& rd) {
     return rd.at_end();
 }
 
+__extension__ typedef unsigned __int128 uint128;
+
+// floor((2^128 - 1) / d) - 2^64 for a divisor d with its top bit set: the reciprocal that
+// divide_step multiplies by.
+constexpr std::uint64_t limb_inverse(std::uint64_t d) {
+    return static_cast<std::uint64_t>(~static_cast<uint128>(0) / d);
+}
+
+// (high * 2^64 + low) / d for a d with its top bit set and high < d, by multiplying with
+// inverse = limb_inverse(d); the remainder into rem.
+inline std::uint64_t divide_step(std::uint64_t high, std::uint64_t low, std::uint64_t d,
+                                 std::uint64_t inverse, std::uint64_t& rem) {
+    uint128 q = static_cast<uint128>(high) * inverse;
+    q += (static_cast<uint128>(high + 1) << 64) | low;
+    auto qh = static_cast<std::uint64_t>(q >> 64);
+    const auto ql = static_cast<std::uint64_t>(q);
+    std::uint64_t r = low - qh * d;
+    // The first correction is taken about half the time: without a branch.
+    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(r > ql);
+    qh += mask;
+    r += d & mask;
+    if (r >= d) [[unlikely]] {
+        ++qh;
+        r -= d;
+    }
+    rem = r;
+    return qh;
+}
+
 // Groups of 19 digits: 10^19 is the largest power of ten in 64 bits, and its top bit is
 // set, so one division step needs no normalising shift.
 constexpr std::uint64_t kGroupBase = 10000000000000000000ULL;
@@ -350,33 +379,6 @@ bool decimal_groups(const Whole& w, DecimalGroups& g) {
     if (count == 0) g.group[count++] = 0;
     g.count = count;
     return true;
-}
-
-LimbDivisor::LimbDivisor(std::uint64_t d)
-    : shift_(std::countl_zero(d)), norm_(d << shift_), inverse_(limb_inverse(norm_)) {}
-
-std::uint64_t LimbDivisor::divide(const Whole& n, Whole& quotient) const {
-    static_assert(GMP_NUMB_BITS == 64 && sizeof(mp_limb_t) == sizeof(std::uint64_t));
-    mpz_srcptr z = n.get_mpz_t();
-    const std::size_t size = mpz_size(z);
-    if (size == 0) {
-        quotient = 0;
-        return 0;
-    }
-    // n * 2^shift over d * 2^shift: the same quotient, the remainder shifted.
-    const mp_limb_t* up = mpz_limbs_read(z);
-    std::uint64_t r = shift_ == 0 ? 0 : up[size - 1] >> (64 - shift_);
-    if (quotient.get_mpz_t() == z) throw std::invalid_argument("quotient in place of n");
-    mp_limb_t* qp = mpz_limbs_write(quotient.get_mpz_t(), static_cast<mp_size_t>(size));
-    for (std::size_t i = size; i-- > 0;) {
-        std::uint64_t low = up[i] << shift_;
-        if (shift_ != 0 && i > 0) low |= up[i - 1] >> (64 - shift_);
-        qp[i] = divide_step(r, low, norm_, inverse_, r);
-    }
-    auto qsize = static_cast<mp_size_t>(size);
-    while (qsize > 0 && qp[qsize - 1] == 0) --qsize;
-    mpz_limbs_finish(quotient.get_mpz_t(), qsize);
-    return r >> shift_;
 }
 
 void multiply_groups(const DecimalGroups& g, std::uint64_t m, DecimalGroups& product) {

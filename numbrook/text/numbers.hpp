@@ -52,47 +52,6 @@ std::string whole_text(const Whole& w);
 // whole_text(w) appended to out.
 void append_whole(std::string& out, const Whole& w);
 
-__extension__ typedef unsigned __int128 uint128;
-
-// floor((2^128 - 1) / d) - 2^64 for a divisor d with its top bit set: the reciprocal that
-// divide_step multiplies by.
-constexpr std::uint64_t limb_inverse(std::uint64_t d) {
-    return static_cast<std::uint64_t>(~static_cast<uint128>(0) / d);
-}
-
-// (high * 2^64 + low) / d for a d with its top bit set and high < d, by multiplying with
-// inverse = limb_inverse(d); the remainder into rem.
-inline std::uint64_t divide_step(std::uint64_t high, std::uint64_t low, std::uint64_t d,
-                                 std::uint64_t inverse, std::uint64_t& rem) {
-    uint128 q = static_cast<uint128>(high) * inverse;
-    q += (static_cast<uint128>(high + 1) << 64) | low;
-    auto qh = static_cast<std::uint64_t>(q >> 64);
-    const auto ql = static_cast<std::uint64_t>(q);
-    std::uint64_t r = low - qh * d;
-    // The first correction is taken about half the time: without a branch.
-    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(r > ql);
-    qh += mask;
-    r += d & mask;
-    if (r >= d) [[unlikely]] {
-        ++qh;
-        r -= d;
-    }
-    rem = r;
-    return qh;
-}
-
-// One divisor below 2^64 kept with its reciprocal, for many divisions by it.
-class LimbDivisor {
-  public:
-    explicit LimbDivisor(std::uint64_t d);  // d >= 1
-    // quotient = n / d for n >= 0 (quotient not n itself); returns n % d.
-    std::uint64_t divide(const Whole& n, Whole& quotient) const;
-
-  private:
-    int shift_;
-    std::uint64_t norm_, inverse_;
-};
-
 // The magnitude of a whole number of up to max_limbs limbs (about 600 digits) in groups
 // of 19 decimal digits, lowest group first: texts of large numbers, and of their
 // multiples, without GMP's slower digit conversion.
