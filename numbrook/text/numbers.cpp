@@ -304,6 +304,7 @@ constexpr char kDigitPairs[] =
     "4445464748495051525354555657585960616263646566676869707172737475767778798081828384858687"
     "888990919293949596979899";
 
+#if !defined(__SSE2__)
 // The 8 digits of v < 10^8 at p, all lanes at once: two halves of 4 digits, then 2, then
 // 1 per byte (little-endian bytes, so the first digit lands first).
 inline void put_eight_digits(char* p, std::uint64_t v) {
@@ -319,6 +320,7 @@ inline void put_eight_digits(char* p, std::uint64_t v) {
         for (int i = 0; i < 8; ++i) p[i] = static_cast<char>(y >> (8 * i));
     }
 }
+#endif
 
 // The 16 digits of v < 10^16 at p, leading zeros included.
 inline void put_sixteen_digits(char* p, std::uint64_t v) {
