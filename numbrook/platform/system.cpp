@@ -13,7 +13,6 @@
 #include <optional>
 #include <random>
 #include <thread>
-#include <vector>
 
 namespace numbrook {
 

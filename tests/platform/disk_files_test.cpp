@@ -3,12 +3,10 @@
 #include "numbrook/platform/disk_files.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 
 #include "support/doubles.hpp"
@@ -16,6 +14,7 @@
 namespace numbrook {
 namespace {
 
+using testing::FileSizeLimit;
 using testing::TempDir;
 
 std::vector<std::string> names_in(const std::string& folder) {
@@ -112,17 +111,14 @@ TEST(DiskFiles, CreateNewNeverTouchesAnExistingFileOrLink) {
 TEST(DiskFiles, CreateNewFailingPartWayLeavesNoFile) {
     TempDir dir;
     DiskFiles files(dir.path());
-    // Files of this process may grow to 10 bytes: the write stops part-way with EFBIG.
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 10;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string err;
-    const bool ok = files.create_new("big.json", std::string(100, 'x'), &err);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, old_handler);
+    bool ok = false;
+    {
+        // Files of this process may grow to 10 bytes: the write stops part-way with EFBIG.
+        const FileSizeLimit limit(10);
+        ASSERT_TRUE(limit.ok());
+        ok = files.create_new("big.json", std::string(100, 'x'), &err);
+    }
     EXPECT_FALSE(ok);
     EXPECT_EQ(err, "File too large; the unfinished file was removed");
     EXPECT_FALSE(dir.exists("big.json"));
@@ -156,16 +152,13 @@ TEST(DiskFiles, ReplaceFailingUnderASizeLimitLeavesTheOldFileAndNoTemporaryFile)
     TempDir dir;
     DiskFiles files(dir.path());
     dir.write("data/p.txt", "old");
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 10;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string err;
-    const bool ok = files.write_atomic("data/p.txt", std::string(100, 'x'), &err);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, old_handler);
+    bool ok = false;
+    {
+        const FileSizeLimit limit(10);
+        ASSERT_TRUE(limit.ok());
+        ok = files.write_atomic("data/p.txt", std::string(100, 'x'), &err);
+    }
     EXPECT_FALSE(ok);
     EXPECT_EQ(err, "File too large");
     EXPECT_EQ(dir.read("data/p.txt"), "old");

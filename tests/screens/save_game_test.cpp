@@ -4,10 +4,8 @@
 #include "numbrook/screens/save_game.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -312,16 +310,12 @@ TEST_F(DiskSave, NameWithDotsNeverWritesOutside) {
 }
 
 TEST_F(DiskSave, WriteFailingPartWayLeavesNoFile) {
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 10;  // the file stops growing after 10 bytes
     console.feed({"s", "x"});
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    save_game_screen(app);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, old_handler);
+    {
+        const FileSizeLimit limit(10);  // the file stops growing after 10 bytes
+        ASSERT_TRUE(limit.ok());
+        save_game_screen(app);
+    }
     const std::string out = console.take();
     EXPECT_NE(out.find("Saving....\n[Error] Cannot save " + saves_dir() + "/" + file +
                        ": File too large; the unfinished file was removed\n"),
