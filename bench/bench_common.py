@@ -63,12 +63,17 @@ def have(tool):
     return shutil.which(tool) is not None
 
 
+def valgrind_report(tool_args, cmd, stdin_path, cwd):
+    """What valgrind, run with tool_args, writes to standard error about a run of cmd."""
+    with open(stdin_path, "rb") as stdin:
+        return subprocess.run(["valgrind"] + tool_args + cmd,
+                              stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                              cwd=cwd, check=True).stderr.decode()
+
+
 def instructions(cmd, stdin_path, cwd):
     """Instructions executed by cmd (dynamic loading included), counted by callgrind."""
-    with open(stdin_path, "rb") as stdin:
-        err = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"] + cmd,
-                             stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                             cwd=cwd, check=True).stderr.decode()
+    err = valgrind_report(["--tool=callgrind", "--callgrind-out-file=/dev/null"], cmd, stdin_path, cwd)
     m = re.search(r"Collected : (\d+)", err)
     return int(m.group(1)) if m else None
 
@@ -94,9 +99,6 @@ def syscall_counts(cmd, stdin_path, cwd, calls=("read", "write")):
 
 def heap_allocations(cmd, stdin_path, cwd):
     """Heap allocations of a whole run, as valgrind's memcheck counts them."""
-    with open(stdin_path, "rb") as stdin:
-        err = subprocess.run(["valgrind", "--tool=memcheck", "--leak-check=no"] + cmd,
-                             stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                             cwd=cwd, check=True).stderr.decode()
+    err = valgrind_report(["--tool=memcheck", "--leak-check=no"], cmd, stdin_path, cwd)
     m = re.search(r"total heap usage: ([\d,]+) allocs", err)
     return int(m.group(1).replace(",", "")) if m else None
