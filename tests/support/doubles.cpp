@@ -65,13 +65,15 @@ std::size_t SeededRandom::index(std::size_t n) {
 FileSizeLimit::FileSizeLimit(rlim_t bytes) {
     if (getrlimit(RLIMIT_FSIZE, &old_) != 0) return;
     old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    armed_ = true;
     rlimit small = old_;
     small.rlim_cur = bytes;
     ok_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
 }
 
 FileSizeLimit::~FileSizeLimit() {
-    if (!old_handler_) return;
+    // The old handler is most often SIG_DFL, a null pointer: armed_ says whether to restore.
+    if (!armed_) return;
     setrlimit(RLIMIT_FSIZE, &old_);
     std::signal(SIGXFSZ, old_handler_);
 }

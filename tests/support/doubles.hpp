@@ -91,6 +91,7 @@ class FileSizeLimit {
   private:
     rlimit old_{};
     void (*old_handler_)(int) = nullptr;
+    bool armed_ = false;
     bool ok_ = false;
 };
 
