@@ -93,6 +93,15 @@ DivisionPlan::DivisionPlan(Whole low, Whole high, DivisionRules r)
     }
 }
 
+std::size_t DivisionPlan::pool_groups(const Whole& w) {
+    DecimalGroups g;
+    decimal_groups(w, g);
+    const std::size_t at = group_pool.size();
+    group_pool.push_back(g.count);
+    group_pool.insert(group_pool.end(), g.group.begin(), g.group.begin() + g.count);
+    return at;
+}
+
 void DivisionPlan::add_piece(Piece pc) {
     if (pc.sq != 0) {
         // Trim both ranges to what the dividend bound leaves.
@@ -104,6 +113,8 @@ void DivisionPlan::add_piece(Piece pc) {
         if (pc.b0 > pc.b1) return;
     }
     if (pc.a0 > pc.a1) return;
+    // Groups hold numbers up to max_limbs limbs, and their products by quotients below 10^16.
+    if (mpz_size(pc.p.get_mpz_t()) <= DecimalGroups::max_limbs) pc.p_at = pool_groups(pc.p);
     pieces.push_back(pc);
     const std::size_t i = pieces.size() - 1;
     const Piece& p = pieces.back();
@@ -121,7 +132,9 @@ void DivisionPlan::add_piece(Piece pc) {
     if (p.a0 <= full_end) add_run(i, p.a0, full_end, slot_count(p.b1), true);
     Whole s = split + 1 > p.a0 ? Whole(split + 1) : p.a0;
     while (s <= p.a1) {
-        Whole e = 2 * s - 1;
+        // Divisors beyond one limb are drawn in decimal groups, where a slot thrown away costs
+        // more: their runs span s .. s + s / 8, and nearly nine slots in ten are kept.
+        Whole e = mpz_size(s.get_mpz_t()) > 1 ? Whole(s + (s >> 3) - 1) : Whole(2 * s - 1);
         if (e > p.a1) e = p.a1;
         add_run(i, s, e, slot_count(p.p / s), false);  // p / s is below b1, as s > p / b1
         s = e + 1;
@@ -132,6 +145,14 @@ void DivisionPlan::add_run(std::size_t piece, const Whole& a0, const Whole& a1, 
                            bool full) {
     total += (a1 - a0 + 1) * slots;
     runs.push_back(Run{piece, a0, a1 - a0, slots, full, total});
+    const Piece& pc = pieces[piece];
+    if (mpz_size(a0.get_mpz_t()) > 1 && mpz_size(a1.get_mpz_t()) <= DecimalGroups::max_limbs &&
+        mpz_size(pc.p.get_mpz_t()) <= DecimalGroups::max_limbs) {
+        Run& run = runs.back();
+        run.by_groups = true;
+        run.a0_at = pool_groups(a0);
+        run.span_at = pool_groups(run.a_span);
+    }
 }
 
 std::size_t DivisionPlan::first_key_above(std::uint64_t t) const {
@@ -171,11 +192,32 @@ const DivisionPlan::Run& DivisionPlan::draw_run(Random& random, DivisionScratch&
 }
 
 long DivisionPlan::draw(Random& random, Whole& n1, Whole& d, DivisionScratch& s) const {
+    const DivisionDraw drawn = draw_for_text(random, n1, d, s.n1_groups, s.d_groups, s);
+    if (drawn.in_groups) {
+        whole_from_groups(s.n1_groups, drawn.n1_negative, n1);
+        whole_from_groups(s.d_groups, drawn.d_negative, d);
+    }
+    return drawn.quotient;
+}
+
+DivisionDraw DivisionPlan::draw_for_text(Random& random, Whole& n1, Whole& d,
+                                         DecimalGroups& n1_groups, DecimalGroups& d_groups,
+                                         DivisionScratch& s) const {
     s.zero = 0;
     for (;;) {
         // A slot of a run is a divisor of the run and one of its quotient slots, each uniform.
         const Run& run = draw_run(random, s);
         const Piece& pc = pieces[run.piece];
+        if (run.by_groups) {
+            // The same draws in decimal groups, in the same order.
+            random.between_groups(s.offset, run.a_span, pooled(run.span_at));
+            add_groups(used_groups(s.offset), pooled(run.a0_at), d_groups);
+            const std::uint64_t b_offset = run.slots == 1 ? 0 : random.index(run.slots);
+            const long b = static_cast<long>(b_offset + mpz_get_ui(pc.b0.get_mpz_t()));
+            multiply_groups(d_groups, static_cast<std::uint64_t>(b), n1_groups);
+            if (!run.full && compare_groups(used_groups(n1_groups), pooled(pc.p_at)) > 0) continue;
+            return {b * pc.sq, true, b != 0 && pc.sd * pc.sq < 0, pc.sd < 0};
+        }
         // The divisor's magnitude a straight into d, its sign set last.
         random.between_into(d, s.zero, run.a_span);
         mpz_add(d.get_mpz_t(), d.get_mpz_t(), run.a0.get_mpz_t());
@@ -186,9 +228,8 @@ long DivisionPlan::draw(Random& random, Whole& n1, Whole& d, DivisionScratch& s)
         mpz_mul_ui(n1.get_mpz_t(), d.get_mpz_t(), static_cast<unsigned long>(b));
         if (!run.full && n1 > pc.p) continue;
         if (pc.sd < 0) mpz_neg(d.get_mpz_t(), d.get_mpz_t());
-        const long quotient = b * pc.sq;
         if (pc.sd * pc.sq < 0) mpz_neg(n1.get_mpz_t(), n1.get_mpz_t());
-        return quotient;
+        return {b * pc.sq, false, false, false};
     }
 }
 

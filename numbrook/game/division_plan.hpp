@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,16 @@ bool division_fits(const Whole& n1, const Whole& n2, const DivisionRules& rules)
 // drawing needs no new memory.
 struct DivisionScratch {
     Whole zero, low, slot;
+    DecimalGroups offset;
+    DecimalGroups n1_groups, d_groups;  // for draw's pairs drawn in groups
+};
+
+// A drawn division: its quotient, and whether its dividend and divisor were left as the
+// decimal groups of their magnitudes (with these signs) instead of as numbers.
+struct DivisionDraw {
+    long quotient = 0;
+    bool in_groups = false;
+    bool n1_negative = false, d_negative = false;
 };
 
 // The allowed divisions, written as divisor d = sd * a and quotient q = sq * b (a, b >= 1),
@@ -26,11 +37,12 @@ struct DivisionScratch {
 // d and q every condition is a bound on a, on b or on the dividend's magnitude a * b (its
 // lower bound always follows from a0 and b0). Quotient 0 is a piece of its own (sq = 0).
 //
-// A piece is cut into runs of divisors a in [s, 2s), each offered the same number of quotient
-// slots, the most any divisor of the run has. A draw picks a slot uniformly among all slots of
-// all runs and is kept when its quotient fits its divisor. Every allowed pair owns exactly one
-// slot, so a kept draw is uniform over the allowed pairs; at least a quarter of the slots of
-// every run are allowed ones, so few draws are thrown away whatever the range.
+// A piece is cut into runs of divisors a in [s, 2s) (in [s, s + s / 8] beyond one limb), each
+// offered the same number of quotient slots, the most any divisor of the run has. A draw picks a
+// slot uniformly among all slots of all runs and is kept when its quotient fits its divisor. Every
+// allowed pair owns exactly one slot, so a kept draw is uniform over the allowed pairs; at least a
+// quarter of the slots of every run are allowed ones, so few draws are thrown away whatever the
+// range.
 //
 // Only the slot's run is needed from the slot itself: within its run the slot is uniform, so
 // the divisor and the quotient slot are drawn apart. The slot's top limb alone names the run
@@ -39,6 +51,7 @@ struct DivisionPlan {
     struct Piece {
         int sd = 1, sq = 1;
         Whole a0, a1, b0, b1, p;
+        std::size_t p_at = 0;  // p's decimal groups in group_pool, for runs drawn in groups
     };
     struct Run {
         std::size_t piece = 0;
@@ -47,6 +60,10 @@ struct DivisionPlan {
         std::uint64_t slots;  // quotient slots b0 .. b0 + slots - 1 for each divisor
         bool full = false;    // every slot is an allowed pair
         Whole end;            // slot numbers before end (from the previous run's end) are its own
+        // Divisors of more than one limb are drawn as decimal groups, whose text needs no
+        // conversion: a0's and a_span's groups in group_pool.
+        bool by_groups = false;
+        std::size_t a0_at = 0, span_at = 0;
     };
 
     Whole lo, hi;
@@ -54,13 +71,26 @@ struct DivisionPlan {
     std::vector<Piece> pieces;
     std::vector<Run> runs;
     Whole total;  // number of slots; 0 exactly when no division fits
+    // Decimal groups of numbers of the runs drawn in groups: each a count, then the groups.
+    std::vector<std::uint64_t> group_pool;
 
     DivisionPlan(Whole low, Whole high, DivisionRules r);
     // A pair drawn uniformly from the allowed ones, as dividend n1 and divisor d; returns
     // the quotient n1 / d. Requires total > 0.
     long draw(Random& random, Whole& n1, Whole& d, DivisionScratch& scratch) const;
+    // The same draw for a question's text: divisors beyond one limb are drawn in decimal
+    // groups, and the pair is left in n1_groups and d_groups (n1 and d unchanged) when the
+    // result says in_groups.
+    DivisionDraw draw_for_text(Random& random, Whole& n1, Whole& d, DecimalGroups& n1_groups,
+                               DecimalGroups& d_groups, DivisionScratch& scratch) const;
 
   private:
+    // The groups stored at pool position at.
+    std::span<const std::uint64_t> pooled(std::size_t at) const {
+        return {group_pool.data() + at + 1, static_cast<std::size_t>(group_pool[at])};
+    }
+    // Stores w's groups in group_pool; its position.
+    std::size_t pool_groups(const Whole& w);
     void add_piece(Piece pc);
     void add_run(std::size_t piece, const Whole& a0, const Whole& a1, std::uint64_t slots,
                  bool full);

@@ -112,6 +112,7 @@ Gen_qna::Gen_qna(const DrawContext& ctx) : ctx_(ctx) {
 }
 
 const Question& Gen_qna::re_random() {
+    operands_in_groups_ = false;  // both draws set n1_ and n2_ first
     if (bracket_)
         draw_bracket();
     else
@@ -143,25 +144,42 @@ Whole& Gen_qna::whole_answer() {
     return question_.answer.emplace<Whole>();
 }
 
-void Gen_qna::finish_two(const DecimalGroups* n1_groups, const DecimalGroups* n2_groups) {
+void Gen_qna::finish_two() {
     // Only the shown text is written; question_str() reads the sign form back from it.
     std::string& shown = question_.text;
     shown.clear();
-    if (n1_groups)
-        append_groups(shown, *n1_groups, sgn(n1_) < 0);
-    else
-        append_whole(shown, n1_);
+    append_whole(shown, n1_);
     shown += ' ';
     shown += shown_sign(oper_);
     shown += ' ';
-    if (n2_groups)
-        append_groups(shown, *n2_groups, sgn(n2_) < 0);
-    else
-        append_whole(shown, n2_);
-    shown += " = ?? ";
+    append_whole(shown, n2_);
+    finish_tail();
+}
+
+void Gen_qna::finish_two(const DecimalGroups& n1_groups, bool n1_negative,
+                         const DecimalGroups& n2_groups, bool n2_negative) {
+    std::string& shown = question_.text;
+    shown.clear();
+    append_groups(shown, n1_groups, n1_negative);
+    shown += ' ';
+    shown += shown_sign(oper_);
+    shown += ' ';
+    append_groups(shown, n2_groups, n2_negative);
+    finish_tail();
+}
+
+void Gen_qna::finish_tail() {
+    question_.text += " = ?? ";
     question_str_stale_ = true;
     question_.answer_text.clear();
     append_num(question_.answer_text, question_.answer);
+}
+
+void Gen_qna::operands_from_groups() const {
+    if (!operands_in_groups_) return;
+    whole_from_groups(dividend_groups_, n1_negative_, n1_);
+    whole_from_groups(divisor_groups_, n2_negative_, n2_);
+    operands_in_groups_ = false;
 }
 
 const std::string& Gen_qna::question_str() const {
@@ -229,7 +247,17 @@ void Gen_qna::settle_division(const RangeBounds& b) {
         if (!plan_) plan_ = std::make_shared<const DivisionPlan>(b.lo, b.hi, ctx_.rules);
         if (!draw_scratch_) draw_scratch_ = std::make_shared<DivisionScratch>();
         if (plan_->total == 0) throw std::logic_error("no division fits the number range");
-        quotient = plan_->draw(ctx_.random, n1_, n2_, *draw_scratch_);
+        const DivisionDraw drawn = plan_->draw_for_text(ctx_.random, n1_, n2_, dividend_groups_,
+                                                        divisor_groups_, *draw_scratch_);
+        quotient = drawn.quotient;
+        if (drawn.in_groups) {
+            mpz_set_si(whole_answer().get_mpz_t(), quotient);
+            operands_in_groups_ = true;
+            n1_negative_ = drawn.n1_negative;
+            n2_negative_ = drawn.d_negative;
+            finish_two(dividend_groups_, n1_negative_, divisor_groups_, n2_negative_);
+            return;
+        }
     } else {
         // An allowed quotient is below 10^16 in magnitude.
         mpz_divexact(whole_answer().get_mpz_t(), n1_.get_mpz_t(), n2_.get_mpz_t());
@@ -246,7 +274,7 @@ void Gen_qna::settle_division(const RangeBounds& b) {
     multiply_groups(divisor_groups_,
                     static_cast<std::uint64_t>(quotient < 0 ? -quotient : quotient),
                     dividend_groups_);
-    finish_two(&dividend_groups_, &divisor_groups_);
+    finish_two(dividend_groups_, sgn(n1_) < 0, divisor_groups_, sgn(n2_) < 0);
 }
 
 void Gen_qna::draw_bracket() {

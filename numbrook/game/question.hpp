@@ -61,8 +61,14 @@ class Gen_qna {
 
     // The operands and operations in force, and the sign form of the question
     // ("7 * 5", "(1 / 10) * 3"); empty until the first re_random.
-    const Whole& n1() const { return n1_; }
-    const Whole& n2() const { return n2_; }
+    const Whole& n1() const {
+        operands_from_groups();
+        return n1_;
+    }
+    const Whole& n2() const {
+        operands_from_groups();
+        return n2_;
+    }
     const Whole& n3() const { return n3_; }
     Operation oper() const { return oper_; }
     // Bracket placement of the last Bracket question: 0 "(n1 s1 n2) s2 n3", 1 "n1 s1 (n2 s2 n3)".
@@ -80,9 +86,14 @@ class Gen_qna {
     // The answer as a whole number, to be set in place.
     Whole& whole_answer();
     // The texts of "n1 {sign} n2" for oper_, with the answer already set.
-    // Texts of n1 and n2 come from n1_groups and n2_groups when given.
-    void finish_two(const DecimalGroups* n1_groups = nullptr,
-                    const DecimalGroups* n2_groups = nullptr);
+    void finish_two();
+    // The same from the decimal groups of the operands' magnitudes and their signs.
+    void finish_two(const DecimalGroups& n1_groups, bool n1_negative,
+                    const DecimalGroups& n2_groups, bool n2_negative);
+    // The texts after the operands: the sign form is stale, and the answer's text.
+    void finish_tail();
+    // Sets n1_ and n2_ from the groups of a division drawn in groups, once asked for.
+    void operands_from_groups() const;
     void finish(std::string sign_form, Num answer);
 
     DrawContext ctx_;
@@ -90,7 +101,12 @@ class Gen_qna {
     std::optional<RangeBounds> bounds_;
     bool bounds_read_ = false;
     bool bracket_ = false;
-    Whole n1_, n2_, n3_;
+    // A division of long numbers leaves n1_ and n2_ in draw_scratch_'s groups until asked for:
+    // a game reads only the texts.
+    mutable Whole n1_, n2_;
+    Whole n3_;
+    mutable bool operands_in_groups_ = false;
+    bool n1_negative_ = false, n2_negative_ = false;  // signs of those groups
     Operation oper_ = Operation::Add, oper1_ = Operation::Add, oper2_ = Operation::Add;
     int bracket_place_ = 0;  // 0 "(n1 s1 n2) s2 n3", 1 "n1 s1 (n2 s2 n3)"
     // The sign form, made from the shown text only when asked for: a game never reads it.

@@ -168,6 +168,50 @@ void SystemRandom::between_into(Whole& out, const Whole& lo, const Whole& hi) {
         mpz_set(out.get_mpz_t(), target);
 }
 
+namespace {
+
+__extension__ typedef unsigned __int128 uint128;
+
+// Uniform in [0, n) for n >= 1: the top word of x * n for 128 random bits x (Lemire's
+// method), drawn again in the rare case (below n / 2^128) that x falls in the excess that
+// would favour some values.
+std::uint64_t below(Xoshiro256& mt, std::uint64_t n) {
+    for (;;) {
+        const std::uint64_t x0 = mt(), x1 = mt();
+        const uint128 low = static_cast<uint128>(x0) * n;
+        const uint128 high = static_cast<uint128>(x1) * n + (low >> 64);
+        // x * n is high * 2^64 + the low word of low; its low 128 bits can lie below the
+        // excess 2^128 mod n < 2^64 only when high's low word is 0.
+        if (static_cast<std::uint64_t>(high) != 0) [[likely]]
+            return static_cast<std::uint64_t>(high >> 64);
+        const uint128 excess = (~static_cast<uint128>(0) % n + 1) % n;
+        if (static_cast<std::uint64_t>(low) >= excess)
+            return static_cast<std::uint64_t>(high >> 64);
+    }
+}
+
+}  // namespace
+
+void SystemRandom::between_groups(DecimalGroups& out, const Whole& span,
+                                  std::span<const std::uint64_t> span_groups) {
+    (void)span;
+    constexpr std::uint64_t group_base = 10000000000000000000ULL;
+    Xoshiro256& mt = engines_->engine();
+    const std::size_t n = span_groups.size();
+    // As for the limbs of between_into: the top group uniform up to the span's top group,
+    // the others over all values, and an offset past the span drawn again.
+    for (;;) {
+        out.group[n - 1] = below(mt, span_groups[n - 1] + 1);
+        for (std::size_t i = 0; i + 1 < n; ++i) out.group[i] = below(mt, group_base);
+        if (out.group[n - 1] < span_groups[n - 1] ||
+            compare_groups({out.group.data(), n}, span_groups) <= 0)
+            break;
+    }
+    std::size_t count = n;
+    while (count > 1 && out.group[count - 1] == 0) --count;
+    out.count = count;
+}
+
 std::size_t SystemRandom::index(std::size_t n) {
     return std::uniform_int_distribution<std::size_t>(0, n - 1)(engines_->engine());
 }

@@ -40,6 +40,8 @@ class SystemRandom : public Random {
     Whole between(const Whole& lo, const Whole& hi) override;
     void between_into(Whole& out, const Whole& lo, const Whole& hi) override;
     std::size_t index(std::size_t n) override;
+    void between_groups(DecimalGroups& out, const Whole& span,
+                        std::span<const std::uint64_t> span_groups) override;
 
   private:
     struct Engines;

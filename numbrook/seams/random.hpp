@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 
 #include "numbrook/text/numbers.hpp"
 
@@ -18,6 +20,16 @@ class Random {
     }
     // Uniform in [0, n); requires n >= 1.
     virtual std::size_t index(std::size_t n) = 0;
+    // Uniform in [0, span] into out as decimal groups, span given both as a number and as
+    // its groups (at most DecimalGroups::max_limbs limbs). A source may draw the groups
+    // directly; by default they are those of between_into(0, span).
+    virtual void between_groups(DecimalGroups& out, const Whole& span,
+                                std::span<const std::uint64_t> span_groups) {
+        (void)span_groups;
+        Whole w;
+        between_into(w, Whole(0), span);
+        decimal_groups(w, out);
+    }
 };
 
 }  // namespace numbrook

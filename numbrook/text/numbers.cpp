@@ -415,6 +415,43 @@ void append_groups(std::string& out, const DecimalGroups& g, bool negative) {
     for (std::size_t i = g.count - 1; i-- > 0; p += 19) put_group(p, g.group[i]);
 }
 
+void add_groups(std::span<const std::uint64_t> a, std::span<const std::uint64_t> b,
+                DecimalGroups& sum) {
+    if (a.size() < b.size()) std::swap(a, b);
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        // a[i] + carry <= 10^19 fits; adding b[i] could pass 2^64, so compare first. No
+        // branch: carries come at random.
+        const std::uint64_t x = a[i] + carry;
+        const std::uint64_t y = i < b.size() ? b[i] : 0;
+        carry = y >= kGroupBase - x ? 1 : 0;
+        sum.group[i] = x + y - (kGroupBase & (0 - carry));  // modulo 2^64, exact
+    }
+    sum.count = a.size();
+    if (carry) {
+        if (sum.count == sum.group.size()) throw std::length_error("decimal groups overflow");
+        sum.group[sum.count++] = 1;
+    }
+}
+
+int compare_groups(std::span<const std::uint64_t> a, std::span<const std::uint64_t> b) {
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    for (std::size_t i = a.size(); i-- > 0;) {
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    }
+    return 0;
+}
+
+void whole_from_groups(const DecimalGroups& g, bool negative, Whole& w) {
+    mpz_ptr z = w.get_mpz_t();
+    mpz_set_ui(z, g.group[g.count - 1]);
+    for (std::size_t i = g.count - 1; i-- > 0;) {
+        mpz_mul_ui(z, z, kGroupBase);
+        mpz_add_ui(z, z, g.group[i]);
+    }
+    if (negative) mpz_neg(z, z);
+}
+
 void append_whole(std::string& out, const Whole& w) {
     if (long v = 0; fits_long(w, v)) {
         // Most numbers of a game: no GMP conversion and no buffer of its own.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -66,6 +67,17 @@ bool decimal_groups(const Whole& w, DecimalGroups& g);
 void multiply_groups(const DecimalGroups& g, std::uint64_t m, DecimalGroups& product);
 // The decimal text of g, after a "-" when negative is set and g is not 0.
 void append_groups(std::string& out, const DecimalGroups& g, bool negative);
+// sum = a + b for groups without zero groups on top (sum may be a or b).
+void add_groups(std::span<const std::uint64_t> a, std::span<const std::uint64_t> b,
+                DecimalGroups& sum);
+// -1, 0 or 1 as a < b, a == b or a > b, for groups without zero groups on top.
+int compare_groups(std::span<const std::uint64_t> a, std::span<const std::uint64_t> b);
+// w = g, negated when negative is set.
+void whole_from_groups(const DecimalGroups& g, bool negative, Whole& w);
+// The groups in use, lowest first.
+inline std::span<const std::uint64_t> used_groups(const DecimalGroups& g) {
+    return {g.group.data(), g.count};
+}
 
 // The double nearest to w, ties to even (infinite beyond the double range).
 double to_double(const Whole& w);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "numbrook/game/playability.hpp"
+#include "numbrook/platform/system.hpp"
 #include "numbrook/screens/game_options.hpp"
 #include "support/doubles.hpp"
 
@@ -76,10 +77,11 @@ struct Table {
         setting.value[position(SettingKey::CheckNum2IsGreaterNum1)] = c.n2_ge_n1;
         setting.value[position(SettingKey::CheckAnsIs1)] = c.ans_is_1;
     }
-    // A generator for the current configuration, in the given mode.
-    Gen_qna make(const char* mode = "0") {
+    // A generator for the current configuration, in the given mode, drawing from source
+    // (by default the seeded one).
+    Gen_qna make(const char* mode = "0", Random* source = nullptr) {
         ops = enabled_operations(config);
-        Gen_qna g(DrawContext{config, ops, division_rules(setting), random});
+        Gen_qna g(DrawContext{config, ops, division_rules(setting), source ? *source : random});
         g.set_options(std::string(mode) == "1");
         return g;
     }
@@ -325,25 +327,31 @@ TEST(QuestionDivision, HugeRangesGiveAllowedPairs) {
     const std::vector<std::pair<Whole, Whole>> ranges = {
         {1, e30},  {-e30, e30}, {e30, 3 * e30}, {-3 * e30, -e30},
         {-e30, 5}, {-7, e30},   {-e100, e100},  {-e700, e700}};
+    // The seeded source draws long divisors through their numbers, the real one directly in
+    // digit groups.
+    SystemRandom real(17);
     for (const auto& [lo, hi] : ranges) {
         for (const Checks& c : all_checks()) {
-            SCOPED_TRACE(whole_text(lo) + " to " + whole_text(hi) + ", " + describe(c));
-            Table s;
-            s.range(lo, hi);
-            s.flags("0", "0", "0", "1");
-            s.checks(c);
-            if (!unplayable_reason(s.config, s.setting).empty()) continue;
-            Gen_qna g = s.make();
-            for (int i = 0; i < 200; ++i) {
-                auto [question, answer] = play(g);
-                ASSERT_TRUE(g.n1() >= lo && g.n1() <= hi && g.n2() >= lo && g.n2() <= hi)
-                    << g.question_str();
-                ASSERT_TRUE(allowed_division(g.n1(), g.n2(), c)) << g.question_str();
-                // The texts agree with GMP's conversion of the operands and the quotient.
-                ASSERT_EQ(g.question_str(), g.n1().get_str() + " / " + g.n2().get_str());
-                ASSERT_EQ(question,
-                          g.n1().get_str() + " " + kDiv + " " + g.n2().get_str() + " = ?? ");
-                ASSERT_EQ(answer, Whole(g.n1() / g.n2()).get_str());
+            for (Random* source : {static_cast<Random*>(nullptr), static_cast<Random*>(&real)}) {
+                SCOPED_TRACE(whole_text(lo) + " to " + whole_text(hi) + ", " + describe(c) +
+                             (source ? ", real source" : ""));
+                Table s;
+                s.range(lo, hi);
+                s.flags("0", "0", "0", "1");
+                s.checks(c);
+                if (!unplayable_reason(s.config, s.setting).empty()) continue;
+                Gen_qna g = s.make("0", source);
+                for (int i = 0; i < 200; ++i) {
+                    auto [question, answer] = play(g);
+                    ASSERT_TRUE(g.n1() >= lo && g.n1() <= hi && g.n2() >= lo && g.n2() <= hi)
+                        << g.question_str();
+                    ASSERT_TRUE(allowed_division(g.n1(), g.n2(), c)) << g.question_str();
+                    // The texts agree with GMP's conversion of the operands and the quotient.
+                    ASSERT_EQ(g.question_str(), g.n1().get_str() + " / " + g.n2().get_str());
+                    ASSERT_EQ(question,
+                              g.n1().get_str() + " " + kDiv + " " + g.n2().get_str() + " = ?? ");
+                    ASSERT_EQ(answer, Whole(g.n1() / g.n2()).get_str());
+                }
             }
         }
     }

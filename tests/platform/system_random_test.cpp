@@ -49,6 +49,53 @@ TEST(SystemRandom, EveryValueOfARangeAsLikely) {
     expect_even(1, pow2(333), pow2(331), 4);
 }
 
+// The same for draws from 0 to span in decimal groups.
+void expect_even_groups(const Whole& span, const Whole& width, int buckets) {
+    SystemRandom random(11);
+    DecimalGroups span_groups, g;
+    ASSERT_TRUE(decimal_groups(span, span_groups));
+    std::map<long, int> count;
+    Whole w;
+    for (int i = 0; i < 3000 * buckets; ++i) {
+        random.between_groups(g, span, used_groups(span_groups));
+        ASSERT_TRUE(g.count == 1 || g.group[g.count - 1] != 0);
+        whole_from_groups(g, false, w);
+        ASSERT_TRUE(w >= 0 && w <= span) << w.get_str() << " in 0.." << span.get_str();
+        ++count[Whole(w / width).get_si()];
+    }
+    ASSERT_EQ(static_cast<int>(count.size()), buckets) << span.get_str();
+    for (const auto& [bucket, n] : count)
+        EXPECT_NEAR(n, 3000, 300) << "bucket " << bucket << " of 0.." << span.get_str();
+}
+
+TEST(SystemRandom, EveryValueAsLikelyInDecimalGroups) {
+    const Whole e19("10000000000000000000");
+    // One group; a top group of 1 that is drawn again past the span (without that, the
+    // last third would get a quarter of the draws); three groups; a 100-digit span.
+    expect_even_groups(6, 1, 7);
+    expect_even_groups(e19 + e19 / 2 - 1, e19 / 2, 3);
+    expect_even_groups(2 * e19 * e19 - 1, e19 * e19 / 2, 4);
+    Whole e100;
+    mpz_ui_pow_ui(e100.get_mpz_t(), 10, 100);
+    expect_even_groups(e100 - 1, e100 / 4, 4);
+    // The span 0 and the lowest group's digits: each of its 19 digits is even too.
+    SystemRandom random(5);
+    DecimalGroups zero, g;
+    decimal_groups(Whole(0), zero);
+    random.between_groups(g, Whole(0), used_groups(zero));
+    EXPECT_EQ(g.count, 1u);
+    EXPECT_EQ(g.group[0], 0u);
+    DecimalGroups span_groups;
+    decimal_groups(e19 * e19 - 1, span_groups);
+    std::map<int, int> digits;
+    for (int i = 0; i < 2000; ++i) {
+        random.between_groups(g, e19 * e19 - 1, used_groups(span_groups));
+        std::uint64_t low = g.group[0];
+        for (int k = 0; k < 19; ++k, low /= 10) ++digits[static_cast<int>(low % 10)];
+    }
+    for (const auto& [digit, n] : digits) EXPECT_NEAR(n, 3800, 380) << "digit " << digit;
+}
+
 TEST(SystemRandom, TheOutputMayBeOneOfTheBounds) {
     SystemRandom random(3);
     const Whole lo = pow2(130), hi = pow2(200);

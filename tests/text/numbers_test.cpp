@@ -905,6 +905,37 @@ TEST(NumberTexts, MultipliedDigitGroupsAgreeWithGmp) {
     EXPECT_EQ(g.count, 7U);
 }
 
+// Sums, orders and numbers of digit groups agree with GMP's: carries through groups of
+// nines, into a new group, operands of either length, and both signs back to numbers.
+TEST(NumberTexts, DigitGroupSumsOrdersAndNumbersAgreeWithGmp) {
+    std::vector<Whole> values = {
+        0, 1, 2, pow10(19) - 1, pow10(19), pow10(38) - 1, pow10(57) - pow10(19), pow2(64 * 32) - 1};
+    std::mt19937_64 rng(33);
+    for (int i = 0; i < 60; ++i) {
+        Whole w = 0;
+        for (int limbs = 1 + static_cast<int>(rng() % 31); limbs > 0; --limbs)
+            w = w * pow2(64) + static_cast<unsigned long>(rng());
+        values.push_back(w);
+    }
+    for (const Whole& a : values) {
+        DecimalGroups ga;
+        ASSERT_TRUE(decimal_groups(a, ga));
+        Whole back;
+        whole_from_groups(ga, true, back);
+        ASSERT_EQ(back, -a);
+        for (const Whole& b : values) {
+            DecimalGroups gb, sum;
+            ASSERT_TRUE(decimal_groups(b, gb));
+            add_groups(used_groups(ga), used_groups(gb), sum);
+            whole_from_groups(sum, false, back);
+            ASSERT_EQ(back, a + b) << a.get_str() << " + " << b.get_str();
+            ASSERT_EQ(compare_groups(used_groups(ga), used_groups(gb)),
+                      cmp(a, b) < 0 ? -1 : cmp(a, b) > 0)
+                << a.get_str() << " against " << b.get_str();
+        }
+    }
+}
+
 TEST(Round2, AgreesWithExactRoundingToTwoPlaces) {
     std::mt19937_64 rng(4242);
     for (int i = 0; i < 20000 / kScale; ++i) {
