@@ -322,33 +322,39 @@ inline void put_eight_digits(char* p, std::uint64_t v) {
 }
 #endif
 
-// The 16 digits of v < 10^16 at p, leading zeros included.
-inline void put_sixteen_digits(char* p, std::uint64_t v) {
+// The 16 digits of hi * 10^8 + lo at p, for hi, lo < 10^8, leading zeros included.
+inline void put_sixteen_digits(char* p, std::uint64_t hi, std::uint64_t lo) {
 #if defined(__SSE2__)
-    // put_eight_digits on both halves at once, in 16-bit lanes: each 32-bit lane holds
-    // one 4-digit quarter, then a pair of 2-digit values, then a digit per byte.
-    const std::uint64_t hi = v / 100000000ULL, lo = v % 100000000ULL;
-    const __m128i x = _mm_set_epi64x(static_cast<long long>((lo / 10000) | ((lo % 10000) << 32)),
-                                     static_cast<long long>((hi / 10000) | ((hi % 10000) << 32)));
-    __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(5243)), 3);  // / 100
+    // put_eight_digits on both halves at once: 64-bit lanes split into 4-digit quarters
+    // (x / 10^4 is x * 109951163 >> 40 below 10^8), then 16-bit lanes into a pair of 2-digit
+    // values, then a digit per byte.
+    const __m128i x = _mm_set_epi64x(static_cast<long long>(lo), static_cast<long long>(hi));
+    const __m128i quarter = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi64x(109951163)), 40);
+    const __m128i rest = _mm_sub_epi64(x, _mm_mul_epu32(quarter, _mm_set1_epi64x(10000)));
+    const __m128i w = _mm_or_si128(quarter, _mm_slli_epi64(rest, 32));
+    __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(w, _mm_set1_epi16(5243)), 3);  // / 100
     const __m128i y = _mm_or_si128(
-        q, _mm_slli_epi32(_mm_sub_epi16(x, _mm_mullo_epi16(q, _mm_set1_epi16(100))), 16));
+        q, _mm_slli_epi32(_mm_sub_epi16(w, _mm_mullo_epi16(q, _mm_set1_epi16(100))), 16));
     q = _mm_srli_epi16(_mm_mullo_epi16(y, _mm_set1_epi16(103)), 10);  // / 10
     const __m128i z = _mm_or_si128(
         q, _mm_slli_epi16(_mm_sub_epi16(y, _mm_mullo_epi16(q, _mm_set1_epi16(10))), 8));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_add_epi8(z, _mm_set1_epi8('0')));
 #else
-    put_eight_digits(p, v / 100000000ULL);
-    put_eight_digits(p + 8, v % 100000000ULL);
+    put_eight_digits(p, hi);
+    put_eight_digits(p + 8, lo);
 #endif
 }
 
 // The 19 digits of v < 10^19 at p, leading zeros included.
 inline void put_group(char* p, std::uint64_t v) {
-    const std::uint64_t top = v / 10000000000000000ULL;  // below 1000
-    p[0] = static_cast<char>('0' + top / 100);
-    std::memcpy(p + 1, kDigitPairs + 2 * (top % 100), 2);
-    put_sixteen_digits(p + 3, v % 10000000000000000ULL);
+    const std::uint64_t high = v / 100000000ULL;  // below 10^11
+    const std::uint64_t lo = v - high * 100000000ULL;
+    const std::uint64_t top = high / 100000000ULL;  // below 1000
+    const std::uint64_t hi = high - top * 100000000ULL;
+    const std::uint64_t hundreds = (top * 41) >> 12;  // top / 100 below 1000
+    p[0] = static_cast<char>('0' + hundreds);
+    std::memcpy(p + 1, kDigitPairs + 2 * (top - 100 * hundreds), 2);
+    put_sixteen_digits(p + 3, hi, lo);
 }
 
 }  // namespace
