@@ -16,6 +16,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define NUMBROOK_GROUPS_AVX2 1
+#endif
 
 #include "numbrook/text/unicode_tables.hpp"
 #include "numbrook/text/utf8.hpp"
@@ -322,6 +326,24 @@ inline void put_eight_digits(char* p, std::uint64_t v) {
 }
 #endif
 
+// A group v < 10^19 as its top 3 digits and two halves of 8: v = (top * 10^8 + hi) * 10^8 + lo.
+struct GroupParts {
+    std::uint64_t top, hi, lo;
+};
+
+inline GroupParts split_group(std::uint64_t v) {
+    const std::uint64_t high = v / 100000000ULL;  // below 10^11
+    const std::uint64_t top = high / 100000000ULL;
+    return {top, high - top * 100000000ULL, v - high * 100000000ULL};
+}
+
+// The 3 digits of top < 1000 at p.
+inline void put_three_digits(char* p, std::uint64_t top) {
+    const std::uint64_t hundreds = (top * 41) >> 12;  // top / 100 below 1000
+    p[0] = static_cast<char>('0' + hundreds);
+    std::memcpy(p + 1, kDigitPairs + 2 * (top - 100 * hundreds), 2);
+}
+
 // The 16 digits of hi * 10^8 + lo at p, for hi, lo < 10^8, leading zeros included.
 inline void put_sixteen_digits(char* p, std::uint64_t hi, std::uint64_t lo) {
 #if defined(__SSE2__)
@@ -347,15 +369,49 @@ inline void put_sixteen_digits(char* p, std::uint64_t hi, std::uint64_t lo) {
 
 // The 19 digits of v < 10^19 at p, leading zeros included.
 inline void put_group(char* p, std::uint64_t v) {
-    const std::uint64_t high = v / 100000000ULL;  // below 10^11
-    const std::uint64_t lo = v - high * 100000000ULL;
-    const std::uint64_t top = high / 100000000ULL;  // below 1000
-    const std::uint64_t hi = high - top * 100000000ULL;
-    const std::uint64_t hundreds = (top * 41) >> 12;  // top / 100 below 1000
-    p[0] = static_cast<char>('0' + hundreds);
-    std::memcpy(p + 1, kDigitPairs + 2 * (top - 100 * hundreds), 2);
-    put_sixteen_digits(p + 3, hi, lo);
+    const GroupParts parts = split_group(v);
+    put_three_digits(p, parts.top);
+    put_sixteen_digits(p + 3, parts.hi, parts.lo);
 }
+
+// group[n - 1], group[n - 2], .. group[0] at p, 19 digits each.
+inline void put_groups(char* p, const std::uint64_t* group, std::size_t n) {
+    for (std::size_t i = n; i-- > 0; p += 19) put_group(p, group[i]);
+}
+
+#if defined(NUMBROOK_GROUPS_AVX2)
+// put_groups with the vector steps of put_sixteen_digits on two groups at once.
+[[gnu::target("avx2")]] void put_groups_avx2(char* p, const std::uint64_t* group, std::size_t n) {
+    std::size_t i = n;
+    for (; i >= 2; i -= 2, p += 38) {
+        const GroupParts a = split_group(group[i - 1]), b = split_group(group[i - 2]);
+        put_three_digits(p, a.top);
+        put_three_digits(p + 19, b.top);
+        const __m256i x =
+            _mm256_set_epi64x(static_cast<long long>(b.lo), static_cast<long long>(b.hi),
+                              static_cast<long long>(a.lo), static_cast<long long>(a.hi));
+        const __m256i quarter =
+            _mm256_srli_epi64(_mm256_mul_epu32(x, _mm256_set1_epi64x(109951163)), 40);
+        const __m256i rest =
+            _mm256_sub_epi64(x, _mm256_mul_epu32(quarter, _mm256_set1_epi64x(10000)));
+        const __m256i w = _mm256_or_si256(quarter, _mm256_slli_epi64(rest, 32));
+        __m256i q = _mm256_srli_epi16(_mm256_mulhi_epu16(w, _mm256_set1_epi16(5243)), 3);
+        const __m256i y = _mm256_or_si256(
+            q,
+            _mm256_slli_epi32(_mm256_sub_epi16(w, _mm256_mullo_epi16(q, _mm256_set1_epi16(100))),
+                              16));
+        q = _mm256_srli_epi16(_mm256_mullo_epi16(y, _mm256_set1_epi16(103)), 10);
+        const __m256i z = _mm256_add_epi8(
+            _mm256_or_si256(q, _mm256_slli_epi16(
+                                   _mm256_sub_epi16(y, _mm256_mullo_epi16(q, _mm256_set1_epi16(10))),
+                                   8)),
+            _mm256_set1_epi8('0'));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 3), _mm256_castsi256_si128(z));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 22), _mm256_extracti128_si256(z, 1));
+    }
+    if (i == 1) put_group(p, group[0]);
+}
+#endif
 
 }  // namespace
 
@@ -418,7 +474,14 @@ void append_groups(std::string& out, const DecimalGroups& g, bool negative) {
     char* p = out.data() + at;
     std::memcpy(p, head, head_size);
     p += head_size;
-    for (std::size_t i = g.count - 1; i-- > 0; p += 19) put_group(p, g.group[i]);
+#if defined(NUMBROOK_GROUPS_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        put_groups_avx2(p, g.group.data(), g.count - 1);
+        return;
+    }
+#endif
+    put_groups(p, g.group.data(), g.count - 1);
 }
 
 void add_groups(std::span<const std::uint64_t> a, std::span<const std::uint64_t> b,
