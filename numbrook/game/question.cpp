@@ -127,6 +127,7 @@ const RangeBounds* Gen_qna::bounds() {
         bound_source1_ = ctx_.config.ran_num1;
         bound_source2_ = ctx_.config.ran_num2;
         bounds_ = range_bounds(ctx_.config);
+        if (bounds_) mpz_sub(span_.get_mpz_t(), bounds_->hi.get_mpz_t(), bounds_->lo.get_mpz_t());
         bounds_read_ = true;
         plan_.reset();  // made for the old range (the rules never change)
     }
@@ -219,8 +220,8 @@ void Gen_qna::draw_normal() {
     // Into the operands and texts of the last question, so that a game of small numbers
     // needs no new memory from round to round.
     const RangeBounds& b = drawable_bounds();
-    ctx_.random.between_into(n1_, b.lo, b.hi);
-    ctx_.random.between_into(n2_, b.lo, b.hi);
+    ctx_.random.between_into_span(n1_, b.lo, b.hi, span_);
+    ctx_.random.between_into_span(n2_, b.lo, b.hi, span_);
     oper_ = randomoper(ctx_);
     switch (oper_) {
         case Operation::Add:
@@ -286,9 +287,9 @@ void Gen_qna::draw_bracket() {
     std::optional<Num> value;
     while (!value) {
         const RangeBounds& d = drawable_bounds();
-        ctx_.random.between_into(n1_, d.lo, d.hi);
-        ctx_.random.between_into(n2_, d.lo, d.hi);
-        ctx_.random.between_into(n3_, d.lo, d.hi);
+        ctx_.random.between_into_span(n1_, d.lo, d.hi, span_);
+        ctx_.random.between_into_span(n2_, d.lo, d.hi, span_);
+        ctx_.random.between_into_span(n3_, d.lo, d.hi, span_);
         oper1_ = randomoper(ctx_);
         oper2_ = randomoper(ctx_);
         bracket_place_ = static_cast<int>(ctx_.random.index(2));

@@ -99,6 +99,7 @@ class Gen_qna {
     DrawContext ctx_;
     ConfigNumber bound_source1_, bound_source2_;  // the bounds that bounds_ was read from
     std::optional<RangeBounds> bounds_;
+    Whole span_;  // bounds_->hi - bounds_->lo
     bool bounds_read_ = false;
     bool bracket_ = false;
     // A division of long numbers leaves n1_ and n2_ in draw_scratch_'s groups until asked for:

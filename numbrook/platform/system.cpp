@@ -125,25 +125,42 @@ Whole SystemRandom::between(const Whole& lo, const Whole& hi) {
 }
 
 void SystemRandom::between_into(Whole& out, const Whole& lo, const Whole& hi) {
-    Xoshiro256& mt = engines_->engine();
-    if (long l = 0, h = 0; fits_long(lo, l) && fits_long(hi, h)) {
-        // hi - lo and lo + offset in unsigned arithmetic: exact modulo 2^64, and the
-        // result lies in [lo, hi].
-        const auto base = static_cast<unsigned long>(l);
-        const unsigned long span = static_cast<unsigned long>(h) - base;
-        const unsigned long offset = std::uniform_int_distribution<unsigned long>(0, span)(mt);
-        mpz_set_si(out.get_mpz_t(), static_cast<long>(base + offset));
+    if (draw_small(out, lo, hi)) return;
+    // From 0 (the division slots) the span is hi itself.
+    if (sgn(lo) == 0) {
+        draw_large(out, lo, hi.get_mpz_t());
         return;
     }
-    // An offset 0 .. hi - lo, limb by limb: the top limb uniform up to the top limb of
-    // hi - lo, the others uniform over all values; an offset past hi - lo (possible only
-    // when the top limbs are equal) is drawn again. Every offset has the same chance.
-    static_assert(GMP_NUMB_BITS == 64 && sizeof(mp_limb_t) == sizeof(std::uint64_t));
-    // From 0 (the division slots) the span is hi itself.
-    const bool from_zero = sgn(lo) == 0;
     Whole& span = engines_->span;
-    if (!from_zero) mpz_sub(span.get_mpz_t(), hi.get_mpz_t(), lo.get_mpz_t());
-    mpz_srcptr span_z = from_zero ? hi.get_mpz_t() : span.get_mpz_t();
+    mpz_sub(span.get_mpz_t(), hi.get_mpz_t(), lo.get_mpz_t());
+    draw_large(out, lo, span.get_mpz_t());
+}
+
+void SystemRandom::between_into_span(Whole& out, const Whole& lo, const Whole& hi,
+                                     const Whole& span) {
+    if (draw_small(out, lo, hi)) return;
+    draw_large(out, lo, span.get_mpz_t());
+}
+
+bool SystemRandom::draw_small(Whole& out, const Whole& lo, const Whole& hi) {
+    long l = 0, h = 0;
+    if (!fits_long(lo, l) || !fits_long(hi, h)) return false;
+    // hi - lo and lo + offset in unsigned arithmetic: exact modulo 2^64, and the result lies
+    // in [lo, hi].
+    const auto base = static_cast<unsigned long>(l);
+    const unsigned long span = static_cast<unsigned long>(h) - base;
+    const unsigned long offset =
+        std::uniform_int_distribution<unsigned long>(0, span)(engines_->engine());
+    mpz_set_si(out.get_mpz_t(), static_cast<long>(base + offset));
+    return true;
+}
+
+void SystemRandom::draw_large(Whole& out, const Whole& lo, mpz_srcptr span_z) {
+    // An offset 0 .. span, limb by limb: the top limb uniform up to the span's top limb, the
+    // others uniform over all values; an offset past the span (possible only when the top
+    // limbs are equal) is drawn again. Every offset has the same chance.
+    static_assert(GMP_NUMB_BITS == 64 && sizeof(mp_limb_t) == sizeof(std::uint64_t));
+    Xoshiro256& mt = engines_->engine();
     const std::size_t n = mpz_size(span_z);
     if (n == 0) {
         out = lo;
@@ -162,10 +179,19 @@ void SystemRandom::between_into(Whole& out, const Whole& lo, const Whole& hi) {
     auto size = static_cast<mp_size_t>(n);
     while (size > 0 && d[size - 1] == 0) --size;
     mpz_limbs_finish(target, size);
-    if (!from_zero)
-        mpz_add(out.get_mpz_t(), target, lo.get_mpz_t());
-    else if (aliased)
-        mpz_set(out.get_mpz_t(), target);
+    // lo + offset; a one-limb lo (a range from 1, say) by the cheaper single-limb calls.
+    mpz_srcptr lo_z = lo.get_mpz_t();
+    if (mpz_sgn(lo_z) == 0) {
+        if (aliased) mpz_set(out.get_mpz_t(), target);
+    } else if (mpz_size(lo_z) == 1) {
+        const mp_limb_t limb = mpz_getlimbn(lo_z, 0);
+        if (mpz_sgn(lo_z) > 0)
+            mpz_add_ui(out.get_mpz_t(), target, limb);
+        else
+            mpz_sub_ui(out.get_mpz_t(), target, limb);
+    } else {
+        mpz_add(out.get_mpz_t(), target, lo_z);
+    }
 }
 
 namespace {

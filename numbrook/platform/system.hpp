@@ -39,11 +39,16 @@ class SystemRandom : public Random {
     ~SystemRandom() override;
     Whole between(const Whole& lo, const Whole& hi) override;
     void between_into(Whole& out, const Whole& lo, const Whole& hi) override;
+    void between_into_span(Whole& out, const Whole& lo, const Whole& hi,
+                           const Whole& span) override;
     std::size_t index(std::size_t n) override;
     void between_groups(DecimalGroups& out, const Whole& span,
                         std::span<const std::uint64_t> span_groups) override;
 
   private:
+    // Draws hi's limbs below 2^64 (false) or the range lo .. lo + span into out (true).
+    bool draw_small(Whole& out, const Whole& lo, const Whole& hi);
+    void draw_large(Whole& out, const Whole& lo, mpz_srcptr span);
     struct Engines;
     std::unique_ptr<Engines> engines_;
 };

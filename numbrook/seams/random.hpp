@@ -18,6 +18,13 @@ class Random {
     virtual void between_into(Whole& out, const Whole& lo, const Whole& hi) {
         out = between(lo, hi);
     }
+    // The same draw with span = hi - lo already known, for a range drawn from again and
+    // again.
+    virtual void between_into_span(Whole& out, const Whole& lo, const Whole& hi,
+                                   const Whole& span) {
+        (void)span;
+        between_into(out, lo, hi);
+    }
     // Uniform in [0, n); requires n >= 1.
     virtual std::size_t index(std::size_t n) = 0;
     // Uniform in [0, span] into out as decimal groups, span given both as a number and as

@@ -397,14 +397,13 @@ inline void put_groups(char* p, const std::uint64_t* group, std::size_t n) {
         const __m256i w = _mm256_or_si256(quarter, _mm256_slli_epi64(rest, 32));
         __m256i q = _mm256_srli_epi16(_mm256_mulhi_epu16(w, _mm256_set1_epi16(5243)), 3);
         const __m256i y = _mm256_or_si256(
-            q,
-            _mm256_slli_epi32(_mm256_sub_epi16(w, _mm256_mullo_epi16(q, _mm256_set1_epi16(100))),
-                              16));
+            q, _mm256_slli_epi32(_mm256_sub_epi16(w, _mm256_mullo_epi16(q, _mm256_set1_epi16(100))),
+                                 16));
         q = _mm256_srli_epi16(_mm256_mullo_epi16(y, _mm256_set1_epi16(103)), 10);
         const __m256i z = _mm256_add_epi8(
-            _mm256_or_si256(q, _mm256_slli_epi16(
-                                   _mm256_sub_epi16(y, _mm256_mullo_epi16(q, _mm256_set1_epi16(10))),
-                                   8)),
+            _mm256_or_si256(
+                q, _mm256_slli_epi16(
+                       _mm256_sub_epi16(y, _mm256_mullo_epi16(q, _mm256_set1_epi16(10))), 8)),
             _mm256_set1_epi8('0'));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 3), _mm256_castsi256_si128(z));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 22), _mm256_extracti128_si256(z, 1));

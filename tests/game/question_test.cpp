@@ -147,6 +147,28 @@ TEST(QuestionDraws, OperandsStayInTheRangeAndReachBothBounds) {
     EXPECT_EQ(seen, (std::set<long>{-3, -2, -1, 0, 1, 2}));
 }
 
+TEST(QuestionDraws, ANewRangeIsDrawnFromAtOnceByTheRealSource) {
+    // The real source is given the span of the range with each draw: a changed range must
+    // change it too.
+    Table s;
+    const Whole e30("1000000000000000000000000000000"), e40 = e30 * Whole("10000000000");
+    s.range(1, e30);
+    s.flags("1", "1", "1", "0");
+    SystemRandom real(23);
+    Gen_qna g = s.make("0", &real);
+    for (int i = 0; i < 20; ++i) g.re_random();
+    const Whole lo = e40, hi = e40 + (Whole(1) << 70);
+    s.range(lo, hi);
+    for (const char* mode : {"0", "1"}) {
+        g.set_options(std::string(mode) == "1");
+        for (int i = 0; i < 200; ++i) {
+            g.re_random();
+            for (const Whole* w : {&g.n1(), &g.n2()})
+                ASSERT_TRUE(*w >= lo && *w <= hi) << g.question_str();
+        }
+    }
+}
+
 TEST(QuestionDraws, RangeOfOneNumberGivesThatNumberEverywhere) {
     Table s;
     s.range(4, 4);

@@ -23,9 +23,12 @@ void expect_even(const Whole& lo, const Whole& hi, const Whole& width, int bucke
     SystemRandom random(7);
     std::map<long, int> count;
     const int draws = 3000 * buckets;
+    const Whole span = hi - lo;
     for (int i = 0; i < draws; ++i) {
-        Whole w = i % 2 ? random.between(lo, hi) : Whole(-1);
-        if (i % 2 == 0) random.between_into(w, lo, hi);
+        // The three calls in turn: a new number, into a number, with the span given.
+        Whole w = i % 3 == 0 ? random.between(lo, hi) : Whole(-1);
+        if (i % 3 == 1) random.between_into(w, lo, hi);
+        if (i % 3 == 2) random.between_into_span(w, lo, hi, span);
         ASSERT_TRUE(w >= lo && w <= hi)
             << w.get_str() << " in " << lo.get_str() << ".." << hi.get_str();
         const Whole b = (w - lo) / width;
@@ -46,6 +49,7 @@ TEST(SystemRandom, EveryValueOfARangeAsLikely) {
     expect_even(two64 - 3, two64 + 3, 1, 7);
     expect_even(0, 3 * two64 - 1, two64, 3);
     expect_even(-two64, two64 - 1, pow2(63), 4);
+    expect_even(1 - two64, two64, two64, 2);  // from a one-limb negative number
     expect_even(1, pow2(333), pow2(331), 4);
 }
 
