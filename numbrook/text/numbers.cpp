@@ -462,25 +462,24 @@ void multiply_groups(const DecimalGroups& g, std::uint64_t m, DecimalGroups& pro
 }
 
 void append_groups(std::string& out, const DecimalGroups& g, bool negative) {
+    // Room for the sign and 19 digits of the top group, which are written in place and
+    // followed by the other groups; the size is cut to what was written.
     const std::uint64_t top = g.group[g.count - 1];
-    char head[24];
-    char* end = head;
-    if (negative && (top != 0 || g.count > 1)) *end++ = '-';
-    end = std::to_chars(end, head + sizeof head, top).ptr;
-    const auto head_size = static_cast<std::size_t>(end - head);
     const std::size_t at = out.size();
-    out.resize(at + head_size + 19 * (g.count - 1));
+    const std::size_t most = 1 + 19 * g.count;
+    out.resize(at + most);
     char* p = out.data() + at;
-    std::memcpy(p, head, head_size);
-    p += head_size;
+    if (negative && (top != 0 || g.count > 1)) *p++ = '-';
+    p = std::to_chars(p, out.data() + at + most, top).ptr;
+    const std::size_t rest = g.count - 1;
 #if defined(NUMBROOK_GROUPS_AVX2)
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
-        put_groups_avx2(p, g.group.data(), g.count - 1);
-        return;
-    }
+    if (avx2)
+        put_groups_avx2(p, g.group.data(), rest);
+    else
 #endif
-    put_groups(p, g.group.data(), g.count - 1);
+        put_groups(p, g.group.data(), rest);
+    out.resize(static_cast<std::size_t>(p - out.data()) + 19 * rest);
 }
 
 void add_groups(std::span<const std::uint64_t> a, std::span<const std::uint64_t> b,
