@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "numbrook/game/division_plan.hpp"
 #include "numbrook/game/playability.hpp"
 #include "numbrook/game/question.hpp"
 #include "numbrook/platform/system.hpp"
@@ -32,6 +33,20 @@ void questions(benchmark::State& state, const char* lo, const char* hi, int mask
     for (auto _ : state) benchmark::DoNotOptimize(gen.re_random());
     state.SetItemsProcessed(state.iterations());
 }
+
+// Building the set of divisions a range allows, which the first division question of a game
+// over a wide range waits for.
+void division_plan(benchmark::State& state, int digits) {
+    Whole hi;
+    mpz_ui_pow_ui(hi.get_mpz_t(), 10, static_cast<unsigned long>(digits));
+    const DivisionRules rules = division_rules(default_settings("/bench"));
+    for (auto _ : state) {
+        const DivisionPlan plan(-hi, hi, rules);
+        benchmark::DoNotOptimize(plan.total);
+    }
+}
+BENCHMARK_CAPTURE(division_plan, minus_1e30_to_1e30, 30)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(division_plan, minus_1e600_to_1e600, 600)->Unit(benchmark::kMicrosecond);
 
 constexpr const char* e6 = "1000000";
 constexpr const char* e12 = "1000000000000";

@@ -93,7 +93,7 @@ DivisionPlan::DivisionPlan(Whole low, Whole high, DivisionRules r)
     }
 }
 
-std::size_t DivisionPlan::pool_groups(const Whole& w) {
+std::size_t DivisionPlan::pool_groups(const Whole& w) const {
     DecimalGroups g;
     decimal_groups(w, g);
     const std::size_t at = group_pool.size();
@@ -145,14 +145,9 @@ void DivisionPlan::add_run(std::size_t piece, const Whole& a0, const Whole& a1, 
                            bool full) {
     total += (a1 - a0 + 1) * slots;
     runs.push_back(Run{piece, a0, a1 - a0, slots, full, total});
-    const Piece& pc = pieces[piece];
-    if (mpz_size(a0.get_mpz_t()) > 1 && mpz_size(a1.get_mpz_t()) <= DecimalGroups::max_limbs &&
-        mpz_size(pc.p.get_mpz_t()) <= DecimalGroups::max_limbs) {
-        Run& run = runs.back();
-        run.by_groups = true;
-        run.a0_at = pool_groups(a0);
-        run.span_at = pool_groups(run.a_span);
-    }
+    runs.back().by_groups = mpz_size(a0.get_mpz_t()) > 1 &&
+                            mpz_size(a1.get_mpz_t()) <= DecimalGroups::max_limbs &&
+                            mpz_size(pieces[piece].p.get_mpz_t()) <= DecimalGroups::max_limbs;
 }
 
 std::size_t DivisionPlan::first_key_above(std::uint64_t t) const {
@@ -210,6 +205,11 @@ DivisionDraw DivisionPlan::draw_for_text(Random& random, Whole& n1, Whole& d,
         const Piece& pc = pieces[run.piece];
         if (run.by_groups) {
             // The same draws in decimal groups, in the same order.
+            if (!run.in_pool) {
+                run.a0_at = pool_groups(run.a0);
+                run.span_at = pool_groups(run.a_span);
+                run.in_pool = true;
+            }
             random.between_groups(s.offset, run.a_span, pooled(run.span_at));
             add_groups(used_groups(s.offset), pooled(run.a0_at), d_groups);
             const std::uint64_t b_offset = run.slots == 1 ? 0 : random.index(run.slots);

@@ -61,9 +61,11 @@ struct DivisionPlan {
         bool full = false;    // every slot is an allowed pair
         Whole end;            // slot numbers before end (from the previous run's end) are its own
         // Divisors of more than one limb are drawn as decimal groups, whose text needs no
-        // conversion: a0's and a_span's groups in group_pool.
+        // conversion: a0's and a_span's groups in group_pool, stored at the run's first draw
+        // (a wide range has hundreds of runs, and a game draws from few of them).
         bool by_groups = false;
-        std::size_t a0_at = 0, span_at = 0;
+        mutable bool in_pool = false;
+        mutable std::size_t a0_at = 0, span_at = 0;
     };
 
     Whole lo, hi;
@@ -72,7 +74,8 @@ struct DivisionPlan {
     std::vector<Run> runs;
     Whole total;  // number of slots; 0 exactly when no division fits
     // Decimal groups of numbers of the runs drawn in groups: each a count, then the groups.
-    std::vector<std::uint64_t> group_pool;
+    // Filled as runs are first drawn from; a plan belongs to one generator.
+    mutable std::vector<std::uint64_t> group_pool;
 
     DivisionPlan(Whole low, Whole high, DivisionRules r);
     // A pair drawn uniformly from the allowed ones, as dividend n1 and divisor d; returns
@@ -90,7 +93,7 @@ struct DivisionPlan {
         return {group_pool.data() + at + 1, static_cast<std::size_t>(group_pool[at])};
     }
     // Stores w's groups in group_pool; its position.
-    std::size_t pool_groups(const Whole& w);
+    std::size_t pool_groups(const Whole& w) const;
     void add_piece(Piece pc);
     void add_run(std::size_t piece, const Whole& a0, const Whole& a1, std::uint64_t slots,
                  bool full);
