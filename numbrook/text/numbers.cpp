@@ -17,6 +17,7 @@
 #include <emmintrin.h>
 #endif
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
 #include <immintrin.h>
 #define NUMBROOK_GROUPS_AVX2 1
 #endif
@@ -380,6 +381,19 @@ inline void put_groups(char* p, const std::uint64_t* group, std::size_t n) {
 }
 
 #if defined(NUMBROOK_GROUPS_AVX2)
+// Whether the processor has AVX2 and the system keeps its registers. Asked at the first long
+// number, not at start-up: the compiler's own check runs at every start, and each processor
+// query costs a trip to the hypervisor in a virtual machine.
+bool has_avx2() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX)) return false;
+    unsigned xcr0 = 0, xcr0_high = 0;
+    __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0_high) : "c"(0));
+    if ((xcr0 & 6) != 6) return false;  // the SSE and AVX register state
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    return (b & bit_AVX2) != 0;
+}
+
 // put_groups with the vector steps of put_sixteen_digits on two groups at once.
 [[gnu::target("avx2")]] void put_groups_avx2(char* p, const std::uint64_t* group, std::size_t n) {
     std::size_t i = n;
@@ -473,7 +487,7 @@ void append_groups(std::string& out, const DecimalGroups& g, bool negative) {
     p = std::to_chars(p, out.data() + at + most, top).ptr;
     const std::size_t rest = g.count - 1;
 #if defined(NUMBROOK_GROUPS_AVX2)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx2 = has_avx2();
     if (avx2)
         put_groups_avx2(p, g.group.data(), rest);
     else
