@@ -37,7 +37,7 @@ struct DivisionDraw {
 // d and q every condition is a bound on a, on b or on the dividend's magnitude a * b (its
 // lower bound always follows from a0 and b0). Quotient 0 is a piece of its own (sq = 0).
 //
-// A piece is cut into runs of divisors a in [s, 2s) (in [s, s + s / 8] beyond one limb), each
+// A piece is cut into runs of divisors a in [s, 2s) (in [s, s + s / 8) beyond one limb), each
 // offered the same number of quotient slots, the most any divisor of the run has. A draw picks a
 // slot uniformly among all slots of all runs and is kept when its quotient fits its divisor. Every
 // allowed pair owns exactly one slot, so a kept draw is uniform over the allowed pairs; at least a
@@ -74,7 +74,7 @@ struct DivisionPlan {
     std::vector<Run> runs;
     Whole total;  // number of slots; 0 exactly when no division fits
     // Decimal groups of numbers of the runs drawn in groups: each a count, then the groups.
-    // Filled as runs are first drawn from; a plan belongs to one generator.
+    // Filled as runs are first drawn from (the game draws from one thread).
     mutable std::vector<std::uint64_t> group_pool;
 
     DivisionPlan(Whole low, Whole high, DivisionRules r);
