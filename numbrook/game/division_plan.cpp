@@ -133,7 +133,7 @@ void DivisionPlan::add_piece(Piece pc) {
     Whole s = split + 1 > p.a0 ? Whole(split + 1) : p.a0;
     while (s <= p.a1) {
         // Divisors beyond one limb are drawn in decimal groups, where a slot thrown away costs
-        // more: their runs span s .. s + s / 8, and nearly nine slots in ten are kept.
+        // more: their runs hold s / 8 divisors from s, and about 94 slots in 100 are kept.
         Whole e = mpz_size(s.get_mpz_t()) > 1 ? Whole(s + (s >> 3) - 1) : Whole(2 * s - 1);
         if (e > p.a1) e = p.a1;
         add_run(i, s, e, slot_count(p.p / s), false);  // p / s is below b1, as s > p / b1
