@@ -852,6 +852,14 @@ TEST(NumberTexts, AppendToWhatIsThere) {
     EXPECT_EQ(out, "x100.0-inf120.5");
 }
 
+// A whole number of 1 to most random limbs.
+Whole random_limbs(std::mt19937_64& rng, int most) {
+    Whole w = 0;
+    for (int limbs = 1 + static_cast<int>(rng() % static_cast<unsigned>(most)); limbs > 0; --limbs)
+        w = w * pow2(64) + static_cast<unsigned long>(rng());
+    return w;
+}
+
 // Whole numbers of every size the game writes agree with GMP's own conversion: powers of
 // ten and their neighbours (the 19-digit groups' edges), limb edges, and random values.
 TEST(NumberTexts, WholeTextsAgreeWithGmp) {
@@ -865,12 +873,7 @@ TEST(NumberTexts, WholeTextsAgreeWithGmp) {
         values.insert(values.end(), {p - 1, p, p + 1});
     }
     std::mt19937_64 rng(31);
-    for (int i = 0; i < 2000; ++i) {
-        Whole w = 0;
-        for (int limbs = 1 + static_cast<int>(rng() % 34); limbs > 0; --limbs)
-            w = w * pow2(64) + static_cast<unsigned long>(rng());
-        values.push_back(w);
-    }
+    for (int i = 0; i < 2000; ++i) values.push_back(random_limbs(rng, 34));
     for (const Whole& w : values)
         for (const Whole& v : {w, Whole(-w)}) ASSERT_EQ(whole_text(v), v.get_str()) << v.get_str();
 }
@@ -882,12 +885,7 @@ TEST(NumberTexts, MultipliedDigitGroupsAgreeWithGmp) {
         0, 1, 2, 9999999999999999UL, 9999999999999999999UL, 1234567891011UL};
     std::vector<Whole> values = {0, 1, pow10(19) - 1, pow10(19), pow2(64 * 32) - 1};
     std::mt19937_64 rng(32);
-    for (int i = 0; i < 300; ++i) {
-        Whole w = 0;
-        for (int limbs = 1 + static_cast<int>(rng() % 32); limbs > 0; --limbs)
-            w = w * pow2(64) + static_cast<unsigned long>(rng());
-        values.push_back(w);
-    }
+    for (int i = 0; i < 300; ++i) values.push_back(random_limbs(rng, 32));
     for (const Whole& w : values) {
         for (unsigned long m : factors) {
             DecimalGroups g;
@@ -911,12 +909,7 @@ TEST(NumberTexts, DigitGroupSumsOrdersAndNumbersAgreeWithGmp) {
     std::vector<Whole> values = {
         0, 1, 2, pow10(19) - 1, pow10(19), pow10(38) - 1, pow10(57) - pow10(19), pow2(64 * 32) - 1};
     std::mt19937_64 rng(33);
-    for (int i = 0; i < 60; ++i) {
-        Whole w = 0;
-        for (int limbs = 1 + static_cast<int>(rng() % 31); limbs > 0; --limbs)
-            w = w * pow2(64) + static_cast<unsigned long>(rng());
-        values.push_back(w);
-    }
+    for (int i = 0; i < 60; ++i) values.push_back(random_limbs(rng, 31));
     for (const Whole& a : values) {
         DecimalGroups ga;
         ASSERT_TRUE(decimal_groups(a, ga));
