@@ -53,6 +53,14 @@ def cpu_run(cmd, stdin_path, cwd, through_cat=False, cpu=None):
     return usage.ru_utime + usage.ru_stime
 
 
+def paired_cpu_runs(first, second, stdin_path, cwd, pairs, **options):
+    """cpu_run of first and of second in turn, pairs times; the two lists of CPU seconds."""
+    a, b = [], []
+    for _ in range(pairs):
+        a.append(cpu_run(first, stdin_path, cwd, **options))
+        b.append(cpu_run(second, stdin_path, cwd, **options))
+    return a, b
+
 def median(values):
     v = sorted(values)
     n = len(v)

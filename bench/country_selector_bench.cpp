@@ -99,18 +99,21 @@ void BM_SelectorRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectorRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The three passes alone for the last page: the name and code passes read to the end too.
+// The three passes of the last page: the count, then the name and code passes, which read
+// to the end too.
+void last_page_passes(DiskFiles& files) {
+    std::string err;
+    auto n = count_countries(files, country_list_path, &err);
+    auto rows = read_country_rows(files, country_list_path, (*n - 1) / 10 * 10, 10, &err);
+    benchmark::DoNotOptimize(rows);
+}
+
+// The three passes alone for the last page.
 void BM_LastPagePasses(benchmark::State& state) {
     int which = static_cast<int>(state.range(0));
     ListFolder& f = list_for(which);
     DiskFiles files(f.root.string());
-    const std::string path = country_list_path;
-    for (auto _ : state) {
-        std::string err;
-        auto n = count_countries(files, path, &err);
-        auto rows = read_country_rows(files, path, (*n - 1) / 10 * 10, 10, &err);
-        benchmark::DoNotOptimize(rows);
-    }
+    for (auto _ : state) last_page_passes(files);
     label(state, f, which);
 }
 BENCHMARK(BM_LastPagePasses)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -138,12 +141,15 @@ void BM_PlainReadBaseline(benchmark::State& state) {
 BENCHMARK(BM_PlainReadBaseline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The minimal program a redraw of the last page is held against: three plain passes.
+void three_plain_passes(const std::string& path) {
+    for (int pass = 0; pass < 3; ++pass) benchmark::DoNotOptimize(plain_pass(path));
+}
+
 void BM_ThreePassBaseline(benchmark::State& state) {
     int which = static_cast<int>(state.range(0));
     ListFolder& f = list_for(which);
     std::string path = f.file();
-    for (auto _ : state)
-        for (int pass = 0; pass < 3; ++pass) benchmark::DoNotOptimize(plain_pass(path));
+    for (auto _ : state) three_plain_passes(path);
     label(state, f, which);
 }
 BENCHMARK(BM_ThreePassBaseline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -154,7 +160,6 @@ void BM_LastPageAgainstThreePass(benchmark::State& state) {
     int which = static_cast<int>(state.range(0));
     ListFolder& f = list_for(which);
     DiskFiles files(f.root.string());
-    const std::string path = country_list_path;
     const std::string file = f.file();
     auto cpu = [] {
         timespec t{};
@@ -164,12 +169,9 @@ void BM_LastPageAgainstThreePass(benchmark::State& state) {
     double passes = 0, baseline = 0;
     for (auto _ : state) {
         double t0 = cpu();
-        std::string err;
-        auto n = count_countries(files, path, &err);
-        auto rows = read_country_rows(files, path, (*n - 1) / 10 * 10, 10, &err);
-        benchmark::DoNotOptimize(rows);
+        last_page_passes(files);
         double t1 = cpu();
-        for (int pass = 0; pass < 3; ++pass) benchmark::DoNotOptimize(plain_pass(file));
+        three_plain_passes(file);
         double t2 = cpu();
         passes += t1 - t0;
         baseline += t2 - t1;

@@ -47,10 +47,8 @@ print(f"{rounds} rounds, {lines} input lines, {size} output bytes; {pairs} paire
 # comparison); elsewhere each wake-up costs the writer more.
 placements = [("game and cat on one processor", 0), ("placed by the scheduler", None)]
 for title, cpu in placements:
-    game_cpu, base_cpu = [], []
-    for _ in range(pairs):
-        game_cpu.append(bc.cpu_run(game, script, folder, through_cat=True, cpu=cpu))
-        base_cpu.append(bc.cpu_run(baseline, script, folder, through_cat=True, cpu=cpu))
+    game_cpu, base_cpu = bc.paired_cpu_runs(game, baseline, script, folder, pairs,
+                                            through_cat=True, cpu=cpu)
     g, b = bc.median(game_cpu), bc.median(base_cpu)
     print(f"{title}:")
     print(f"  CPU numbrook: median {g:.3f} s, {rounds / g:,.0f} rounds/s")

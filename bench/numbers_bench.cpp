@@ -85,6 +85,13 @@ std::vector<Whole> long_wholes(std::size_t digits, unsigned seed) {
     return out;
 }
 
+// The digit groups of each number.
+std::vector<DecimalGroups> groups_of(const std::vector<Whole>& ws) {
+    std::vector<DecimalGroups> gs(ws.size());
+    for (std::size_t k = 0; k < ws.size(); ++k) decimal_groups(ws[k], gs[k]);
+    return gs;
+}
+
 // The three steps of a 100-digit text: digit groups, a multiple of them, the text.
 void BM_decimal_groups_100_digits(benchmark::State& state) {
     const std::vector<Whole> ws = long_wholes(100, 5);
@@ -98,9 +105,7 @@ void BM_decimal_groups_100_digits(benchmark::State& state) {
 BENCHMARK(BM_decimal_groups_100_digits);
 
 void BM_multiply_groups_100_digits(benchmark::State& state) {
-    const std::vector<Whole> ws = long_wholes(100, 6);
-    std::vector<DecimalGroups> gs(kInputs);
-    for (std::size_t k = 0; k < kInputs; ++k) decimal_groups(ws[k], gs[k]);
+    const std::vector<DecimalGroups> gs = groups_of(long_wholes(100, 6));
     DecimalGroups product;
     std::size_t i = 0;
     for (auto _ : state) {
@@ -112,9 +117,7 @@ void BM_multiply_groups_100_digits(benchmark::State& state) {
 BENCHMARK(BM_multiply_groups_100_digits);
 
 void BM_append_groups_100_digits(benchmark::State& state) {
-    const std::vector<Whole> ws = long_wholes(100, 7);
-    std::vector<DecimalGroups> gs(kInputs);
-    for (std::size_t k = 0; k < kInputs; ++k) decimal_groups(ws[k], gs[k]);
+    const std::vector<DecimalGroups> gs = groups_of(long_wholes(100, 7));
     std::string out;
     std::size_t i = 0;
     for (auto _ : state) {

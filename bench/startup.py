@@ -26,10 +26,7 @@ with open(exit_input, "rb") as stdin:
     screen = subprocess.run(game, stdin=stdin, capture_output=True, cwd=folder, check=True).stdout
 baseline = [os.path.join(bench_dir, "startup_baseline"), screen.decode()]
 
-game_cpu, base_cpu = [], []
-for _ in range(runs):
-    game_cpu.append(bc.cpu_run(game, exit_input, folder))
-    base_cpu.append(bc.cpu_run(baseline, exit_input, folder))
+game_cpu, base_cpu = bc.paired_cpu_runs(game, baseline, exit_input, folder, runs)
 pair_ratios = [g / b for g, b in zip(game_cpu, base_cpu) if b > 0]
 
 print(f"screen: {len(screen)} bytes; {runs} paired runs")

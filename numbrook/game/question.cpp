@@ -147,26 +147,26 @@ Whole& Gen_qna::whole_answer() {
 
 void Gen_qna::finish_two() {
     // Only the shown text is written; question_str() reads the sign form back from it.
-    std::string& shown = question_.text;
-    shown.clear();
-    append_whole(shown, n1_);
-    shown += ' ';
-    shown += shown_sign(oper_);
-    shown += ' ';
-    append_whole(shown, n2_);
+    question_.text.clear();
+    append_whole(question_.text, n1_);
+    append_sign();
+    append_whole(question_.text, n2_);
     finish_tail();
 }
 
 void Gen_qna::finish_two(const DecimalGroups& n1_groups, bool n1_negative,
                          const DecimalGroups& n2_groups, bool n2_negative) {
-    std::string& shown = question_.text;
-    shown.clear();
-    append_groups(shown, n1_groups, n1_negative);
-    shown += ' ';
-    shown += shown_sign(oper_);
-    shown += ' ';
-    append_groups(shown, n2_groups, n2_negative);
+    question_.text.clear();
+    append_groups(question_.text, n1_groups, n1_negative);
+    append_sign();
+    append_groups(question_.text, n2_groups, n2_negative);
     finish_tail();
+}
+
+void Gen_qna::append_sign() {
+    question_.text += ' ';
+    question_.text += shown_sign(oper_);
+    question_.text += ' ';
 }
 
 void Gen_qna::finish_tail() {
@@ -251,20 +251,19 @@ void Gen_qna::settle_division(const RangeBounds& b) {
         const DivisionDraw drawn = plan_->draw_for_text(ctx_.random, n1_, n2_, dividend_groups_,
                                                         divisor_groups_, *draw_scratch_);
         quotient = drawn.quotient;
-        if (drawn.in_groups) {
-            mpz_set_si(whole_answer().get_mpz_t(), quotient);
-            operands_in_groups_ = true;
-            n1_negative_ = drawn.n1_negative;
-            n2_negative_ = drawn.d_negative;
-            finish_two(dividend_groups_, n1_negative_, divisor_groups_, n2_negative_);
-            return;
-        }
+        operands_in_groups_ = drawn.in_groups;
+        n1_negative_ = drawn.n1_negative;
+        n2_negative_ = drawn.d_negative;
     } else {
         // An allowed quotient is below 10^16 in magnitude.
         mpz_divexact(whole_answer().get_mpz_t(), n1_.get_mpz_t(), n2_.get_mpz_t());
         quotient = mpz_get_si(whole_answer().get_mpz_t());
     }
     mpz_set_si(whole_answer().get_mpz_t(), quotient);
+    if (operands_in_groups_) {
+        finish_two(dividend_groups_, n1_negative_, divisor_groups_, n2_negative_);
+        return;
+    }
     long small = 0;
     if (fits_long(n1_, small) || !decimal_groups(n2_, divisor_groups_)) {
         finish_two();

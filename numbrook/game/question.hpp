@@ -90,6 +90,8 @@ class Gen_qna {
     // The same from the decimal groups of the operands' magnitudes and their signs.
     void finish_two(const DecimalGroups& n1_groups, bool n1_negative,
                     const DecimalGroups& n2_groups, bool n2_negative);
+    // " {sign} " after the first operand of the shown text.
+    void append_sign();
     // The texts after the operands: the sign form is stale, and the answer's text.
     void finish_tail();
     // Sets n1_ and n2_ from the groups of a division drawn in groups, once asked for.
