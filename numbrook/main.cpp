@@ -8,8 +8,8 @@
 #include "numbrook/platform/https_client.hpp"
 #include "numbrook/platform/std_console.hpp"
 #include "numbrook/platform/system.hpp"
-#include "numbrook/screens/app.hpp"
-#include "numbrook/screens/command_line.hpp"
+#include "numbrook/program/command_line.hpp"
+#include "numbrook/program/program.hpp"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args;

@@ -5,7 +5,8 @@
 #   game      the rules, with no input or output
 #   records   every file the program reads or writes
 #   ui        what screens share: the screen helper, paged lists, palette, player view
-#   screens   one file per screen, the program state and the main loop
+#   screens   one file per screen and the program state they share
+#   program   start-up, the main loop and the command line
 #   platform  the real implementations of the seams, known to main.cpp alone
 # nb_lib (the colour editor) stands apart: it includes nothing of numbrook/, and only
 # screens/ and main.cpp may include it.
@@ -19,6 +20,7 @@ declare -A allowed=(
     [records]="records game seams text"
     [ui]="ui records game seams text"
     [screens]="screens ui records game seams text nb_lib"
+    [program]="program screens ui records game seams text nb_lib"
     [platform]="platform seams text"
 )
 

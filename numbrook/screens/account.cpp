@@ -4,6 +4,7 @@
 #include "numbrook/screens/country_selector.hpp"
 #include "numbrook/text/colour_hex.hpp"
 #include "numbrook/text/terminal_text.hpp"
+#include "numbrook/ui/menu.hpp"
 #include "numbrook/ui/player_view.hpp"
 
 namespace numbrook {
@@ -47,9 +48,8 @@ void change_name(App& app) {
             s.line(name_break_error);
             return;
         }
-        const std::optional<bool> yes =
-            yes_no(s.ask("Are you sure you want this name? ( " +
-                         terminal_text(name, one_line_text) + " ) ( Yes 1 | No 0 ) : "));
+        const std::optional<bool> yes = yes_no(s.ask("Are you sure you want this name? ( " +
+                                                     one_line(name) + " ) ( Yes 1 | No 0 ) : "));
         if (yes) {
             if (*yes) app.player->name = std::move(name);
             return;
@@ -67,58 +67,45 @@ void save_profile(App& app) {
 
 void customize_account(App& app) {
     Player& p = *app.player;
-    for (;;) {
-        Screen s = app.screen();
-        s.open_with_exit("Customize Account");
-        s.line(show_name(p, app.setting));
-        s.line(terminal_text(p.show_country(), one_line_text));
-        s.line();
-        s.line("(n) - Change Name");
-        s.line("(c) - Change Country");
-        s.line("(1) - Foreground Color #" + hex_of(p.col_fg, default_fg));
-        s.line("(2) - Background Color #" + hex_of(p.col_bg, default_bg));
-        s.line(RULE);
-        const std::string cmd = s.command();
-        if (cmd == "x" || cmd == "-") {
-            save_profile(app);
-            return;
-        }
-        if (cmd == "n") {
-            change_name(app);
-        } else if (cmd == "c") {
+    Screen s = app.screen();
+    run_menu(s, [&] {
+        Menu m("Customize Account", true);
+        m.line(show_name(p, app.setting));
+        m.line(one_line(p.show_country()));
+        m.line();
+        m.item({"n"}, "Change Name", [&] { change_name(app); });
+        m.item({"c"}, "Change Country", [&] {
             if (std::optional<std::string> country =
                     country_selector(CountryForm::Account, s, app.files))
                 p.country = std::move(*country);
-        } else if (cmd == "1") {
-            edit_colour(app, p.col_fg, default_fg);
-        } else if (cmd == "2") {
-            edit_colour(app, p.col_bg, default_bg);
-        } else {
-            s.line("[Error] Invalid Input");
-        }
-    }
+        });
+        m.item({"1"}, "Foreground Color #" + hex_of(p.col_fg, default_fg),
+               [&] { edit_colour(app, p.col_fg, default_fg); });
+        m.item({"2"}, "Background Color #" + hex_of(p.col_bg, default_bg),
+               [&] { edit_colour(app, p.col_bg, default_bg); });
+        m.keys({"x", "-"}, [&] {
+            save_profile(app);
+            return MenuStep::Leave;
+        });
+        return m;
+    });
 }
 
 }  // namespace
 
 void account_screen(App& app) {
-    for (;;) {
-        Screen s = app.screen();
+    Screen s = app.screen();
+    run_menu(s, [&] {
         const Player& p = *app.player;
-        s.open_with_exit("Account");
-        s.line(show_name(p, app.setting));
-        s.line(terminal_text(p.show_country(), one_line_text));
-        s.line(show_exp(p, app.setting, app.pal));
-        s.line();
-        s.line("(c) - Customize Account");
-        s.line(RULE);
-        const std::string cmd = s.command();
-        if (cmd == "x" || cmd == "-") return;
-        if (cmd == "c")
-            customize_account(app);
-        else
-            s.line("[Error] Invalid Input");
-    }
+        Menu m("Account", true);
+        m.line(show_name(p, app.setting));
+        m.line(one_line(p.show_country()));
+        m.line(show_exp(p, app.setting, app.pal));
+        m.line();
+        m.item({"c"}, "Customize Account", [&] { customize_account(app); });
+        m.keys({"x", "-"}, [] { return MenuStep::Leave; });
+        return m;
+    });
 }
 
 }  // namespace numbrook

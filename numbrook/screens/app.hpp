@@ -1,4 +1,4 @@
-// The program-wide state of one run, start-up and the main loop.
+// The program-wide state of one run: the outside world and what the screens share.
 #pragma once
 
 #include <optional>
@@ -32,15 +32,9 @@ struct Seams {
     nb_lib::KeyEvents& keys = nb_lib::no_keys();  // the colour editor's keys
 };
 
-struct App {
-    Console& console;
-    Clock& clock;
-    Calendar& calendar;
-    Random& random;
-    Files& files;
-    Https& https;
-    nb_lib::KeyEvents& keys;
-
+// The outside world and the program-wide state, made once at start and changed in place by
+// the screens.
+struct App : Seams {
     Settings setting;
     Palette pal;
     std::optional<Player> player;  // set by start-up
@@ -49,22 +43,8 @@ struct App {
     ReleaseLinks links = built_in_links();  // release archive, download and project pages
     SessionRecord record;
 
-    explicit App(const Seams& s)
-        : console(s.console),
-          clock(s.clock),
-          calendar(s.calendar),
-          random(s.random),
-          files(s.files),
-          https(s.https),
-          keys(s.keys) {}
+    explicit App(const Seams& s) : Seams(s) {}
     Screen screen() { return Screen{console, setting, pal}; }
 };
-
-// Creates what is missing of the data and saves folders from the built-in defaults, and
-// removes the temporary files that writes cut short by a crash left there.
-void prepare_folders(App& app);
-// Start-up in order (settings, palette, profile), then the main loop until Exit.
-// Returns the exit status; end of input ends it with 0.
-int run(App& app);
 
 }  // namespace numbrook

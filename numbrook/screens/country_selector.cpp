@@ -56,9 +56,9 @@ std::optional<std::string> country_selector(CountryForm form, Screen& screen, Fi
                 std::string row = "(";
                 row += static_cast<char>('0' + k);  // k < 10
                 row += ") ";
-                row += terminal_text(rows.codes[k], one_line_text);
+                row += one_line(rows.codes[k]);
                 row += ' ';
-                row += terminal_text(rows.names[k], one_line_text);
+                row += one_line(rows.names[k]);
                 screen.line(row);
             } else {
                 screen.line();
@@ -76,8 +76,8 @@ std::optional<std::string> country_selector(CountryForm form, Screen& screen, Fi
             if (row && *row >= 0 && *row < rows.names.size()) {
                 // Stored as one line of the profile: line breaks in a listed name go.
                 const std::string name = profile_line(rows.names[row->get_ui()]);
-                if (screen.confirm("Are you sure you want this country? ( " +
-                                   terminal_text(name, one_line_text) + " ) ( Yes 1 | No 0 ) : "))
+                if (screen.confirm("Are you sure you want this country? ( " + one_line(name) +
+                                   " ) ( Yes 1 | No 0 ) : "))
                     return name;
                 continue;
             }

@@ -1,16 +1,12 @@
 #include "numbrook/screens/dir_select.hpp"
 
+#include "numbrook/text/paths.hpp"
 #include "numbrook/text/terminal_text.hpp"
 #include "numbrook/ui/paged_list.hpp"
 
 namespace numbrook {
 
 namespace {
-
-// A folder name or path as printed: any name is allowed on disk, control characters too.
-std::string shown(std::string_view name) {
-    return terminal_text(name, one_line_text);
-}
 
 constexpr long page_size = 10;
 
@@ -36,12 +32,13 @@ void draw(Screen& screen, const Place& place, PagedList& paged) {
     for (long k = 0; slots > k; ++k) {
         const Whole i = start + k;
         if (i < place.dirs.size())
-            screen.line("(" + std::to_string(k) + ") " + shown(place.dirs[i.get_ui()]) + " | DIR");
+            screen.line("(" + std::to_string(k) + ") " + one_line(place.dirs[i.get_ui()]) +
+                        " | DIR");
         else
             screen.line();
     }
     screen.line();
-    screen.line(shown(place.path));
+    screen.line(one_line(place.path));
     screen.line(paged.footer(std::to_string(place.dirs.size())));
     screen.line("(u) - Use Dir | (c) - Change Drive");
     screen.line("(x) - Exit");
@@ -53,7 +50,7 @@ std::optional<Place> change_drive(Screen& screen, Files& files) {
     const std::vector<std::string> drives = files.drives();
     screen.open("Change drive to");
     for (std::size_t i = 0; i < drives.size(); ++i)
-        screen.line("(" + std::to_string(i) + ") " + shown(drives[i]));
+        screen.line("(" + std::to_string(i) + ") " + one_line(drives[i]));
     screen.line(RULE);
     const std::optional<Whole> n = parse_whole(screen.command());
     std::optional<Place> place;
@@ -63,18 +60,6 @@ std::optional<Place> change_drive(Screen& screen, Files& files) {
 }
 
 }  // namespace
-
-std::string child_path(const std::string& folder, const std::string& name) {
-    if (!folder.empty() && folder.back() == '/') return folder + name;
-    return folder + "/" + name;
-}
-
-std::string parent_path(const std::string& folder) {
-    const std::size_t slash = folder.find_last_of('/');
-    if (slash == std::string::npos) return folder;
-    if (slash == 0) return "/";
-    return folder.substr(0, slash);
-}
 
 std::optional<std::vector<std::string>> lookdir(Files& files, const std::string& path) {
     DirListing listing = files.list_dir(path);
@@ -100,7 +85,7 @@ std::optional<std::string> dir_select(Screen& screen, Files& files) {
         const std::string line = screen.command();
         if (line == "x") return std::nullopt;
         if (line == "u") {
-            if (screen.confirm("Use this directory? ( " + shown(place.path) +
+            if (screen.confirm("Use this directory? ( " + one_line(place.path) +
                                " ) ( Yes 1 | No 0 ) : "))
                 return place.path;
             continue;

@@ -20,8 +20,4 @@ std::optional<std::vector<std::string>> lookdir(Files& files, const std::string&
 // leave. Returns the full path of the confirmed folder, nullopt when left.
 std::optional<std::string> dir_select(Screen& screen, Files& files);
 
-// The path of an entry of a folder, and a folder's parent ("/" stays "/").
-std::string child_path(const std::string& folder, const std::string& name);
-std::string parent_path(const std::string& folder);
-
 }  // namespace numbrook

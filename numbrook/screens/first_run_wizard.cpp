@@ -11,11 +11,6 @@ namespace numbrook {
 
 namespace {
 
-// A name or country as printed: control characters show as U+FFFD.
-std::string shown(std::string_view text) {
-    return terminal_text(text, one_line_text);
-}
-
 // The whole first-run wizard; returns the name and the country chosen.
 std::pair<std::string, std::string> first_run_wizard(Screen& screen, Files& files) {
     std::string name;
@@ -30,17 +25,17 @@ std::pair<std::string, std::string> first_run_wizard(Screen& screen, Files& file
             screen.line(name_break_error);
             continue;
         }
-        if (screen.confirm("Are you sure you want this name? ( " + shown(name) +
+        if (screen.confirm("Are you sure you want this name? ( " + one_line(name) +
                            " ) ( Yes 1 | No 0 ) : "))
             break;
     }
     screen.line();
-    screen.line("Okay, You choose " + shown(name));
+    screen.line("Okay, You choose " + one_line(name));
     screen.pause_continue();
     const std::string country =
         country_selector(CountryForm::FirstRun, screen, files).value_or("Unknown");
     screen.line();
-    screen.line("Okay, You choose " + shown(country));
+    screen.line("Okay, You choose " + one_line(country));
     screen.pause_continue();
     return {name, country};
 }

@@ -6,12 +6,12 @@
 #include "numbrook/game/playability.hpp"
 #include "numbrook/screens/preset_slots.hpp"
 #include "numbrook/text/split.hpp"
+#include "numbrook/ui/menu.hpp"
 
 namespace numbrook {
 
 namespace {
 
-const char* const invalid_input = "[Error] Invalid Input";
 const char* const no_operation =
     "[Error] You didn't insert operation. Please insert operation again.";
 
@@ -46,28 +46,6 @@ bool only_ascii_digits(const std::string& s) {
     for (char c : s)
         if (c < '0' || c > '9') return false;
     return true;
-}
-
-void draw_menu(App& app) {
-    Screen sc = app.screen();
-    const GameConfig& c = app.config;
-    auto mark = [&](const std::string& flag) { return operation_mark(flag, app.setting, app.pal); };
-    sc.open_with_exit("Game Options");
-    sc.line("(1) - Total Round  : [ " + config_text(c.noround) + " ]");
-    sc.line("(2) - Number Range : [ " + config_text(c.ran_num1) + " - " + config_text(c.ran_num2) +
-            " ]");
-    sc.line("(3) - Mode :");
-    sc.line("    [" + mark(c.add_key) + "] - Plus (+)");
-    sc.line("    [" + mark(c.minus_key) + "] - Minus (-)");
-    sc.line("    [" + mark(c.muti_key) + "] - Multiplication (x)");
-    sc.line("    [" + mark(c.div_key) + "] - Divide (\u00f7)");
-    sc.line();
-    sc.line("(  ,  ) - Ranked Game (Coming Soon)");
-    sc.line(std::string("(c , /) - Change Mode  [ ") + (c.mode == "1" ? "Bracket" : "Normal") +
-            " ]");
-    sc.line("(a , *) - Save Slot");
-    sc.line("(s , +) - Start");
-    sc.line(RULE);
 }
 
 // "1": the round count, asked until a count above 0 or "x".
@@ -131,30 +109,23 @@ void mode_selection(App& app) {
     const bool normal = app.config.mode == "0";
     const std::string lime_on = col(app.setting, "/", app.pal.col_lime);
     const std::string red_off = col(app.setting, "x", app.pal.col_red);
-    const std::string mark1 = normal ? lime_on : red_off;
-    const std::string mark2 = normal ? red_off : lime_on;
-    for (;;) {
-        sc.open("Mode Selection");
-        sc.line("(1) - [" + mark1 + "] | Normal");
-        sc.line("(2) - [" + mark2 + "] | Bracket");
-        sc.line("(-)");
-        sc.line("(-)");
-        sc.line("(-)");
-        sc.line();
-        sc.line("(x ,--) - Back");
-        sc.line(RULE);
-        std::string cmd = sc.command();
-        if (cmd == "1") {
-            app.config.mode = std::string("0");
-            return;
-        }
-        if (cmd == "2") {
-            app.config.mode = std::string("1");
-            return;
-        }
-        if (cmd == "x" || cmd == "--") return;
-        sc.line(invalid_input);
-    }
+    auto choose = [&app](const char* mode) {
+        app.config.mode = std::string(mode);
+        return MenuStep::Leave;
+    };
+    run_menu(sc, [&] {
+        Menu m("Mode Selection");
+        m.item({"1"}, "[" + (normal ? lime_on : red_off) + "] | Normal",
+               [&] { return choose("0"); });
+        m.item({"2"}, "[" + (normal ? red_off : lime_on) + "] | Bracket",
+               [&] { return choose("1"); });
+        m.line("(-)");
+        m.line("(-)");
+        m.line("(-)");
+        m.line();
+        m.item({"x", "--"}, "Back", [] { return MenuStep::Leave; });
+        return m;
+    });
 }
 
 // "q1 N", "q2 A B", "q3 a b c d": quick changes of the round count, range and flags.
@@ -213,38 +184,53 @@ void shortcut(App& app, const std::string& cmd) {
 
 OptionsChoice game_options_menu(App& app) {
     Screen sc = app.screen();
-    for (;;) {
-        draw_menu(app);
-        const std::string cmd = sc.command();
-        if (cmd == "1") {
-            ask_rounds(app);
-        } else if (cmd == "2") {
-            ask_range(app);
-        } else if (cmd == "3") {
-            ask_operations(app);
-        } else if (cmd == "r" || cmd == "10") {
-            return OptionsChoice::Redraw;
-        } else if (cmd == "c" || cmd == "/") {
-            mode_selection(app);
-        } else if (cmd == "a" || cmd == "*") {
-            preset_slots_screen(app);
-        } else if (cmd == "s" || cmd == "+") {
+    OptionsChoice choice = OptionsChoice::Back;
+    auto leave = [&choice](OptionsChoice c) {
+        choice = c;
+        return MenuStep::Leave;
+    };
+    run_menu(sc, [&] {
+        const GameConfig& c = app.config;
+        auto mark = [&](const std::string& flag) {
+            return operation_mark(flag, app.setting, app.pal);
+        };
+        Menu m("Game Options", true);
+        m.item({"1"}, "Total Round  : [ " + config_text(c.noround) + " ]",
+               [&] { ask_rounds(app); });
+        m.item(
+            {"2"},
+            "Number Range : [ " + config_text(c.ran_num1) + " - " + config_text(c.ran_num2) + " ]",
+            [&] { ask_range(app); });
+        m.item({"3"}, "Mode :", [&] { ask_operations(app); });
+        m.line("    [" + mark(c.add_key) + "] - Plus (+)");
+        m.line("    [" + mark(c.minus_key) + "] - Minus (-)");
+        m.line("    [" + mark(c.muti_key) + "] - Multiplication (x)");
+        m.line("    [" + mark(c.div_key) + "] - Divide (\u00f7)");
+        m.line();
+        m.line("(  ,  ) - Ranked Game (Coming Soon)");
+        m.item({"c", "/"},
+               std::string("Change Mode  [ ") + (c.bracket_mode() ? "Bracket" : "Normal") + " ]",
+               [&] { mode_selection(app); });
+        m.item({"a", "*"}, "Save Slot", [&] { preset_slots_screen(app); });
+        m.item({"s", "+"}, "Start", [&] {
             // Round counts below 1, an empty range and ranges no question can be drawn
             // from are refused here, so a game always has rounds and questions.
             const Unplayable why = check_playable(app.config, division_rules(app.setting));
-            if (why != Unplayable::None) {
-                sc.line(unplayable_message(why));
-                continue;
-            }
-            return OptionsChoice::Start;
-        } else if (cmd == "x" || cmd == "-") {
-            return OptionsChoice::Back;
-        } else if (!cmd.empty() && cmd[0] == 'q') {
+            if (why == Unplayable::None) return leave(OptionsChoice::Start);
+            sc.line(unplayable_message(why));
+            return MenuStep::Stay;
+        });
+        m.keys({"r", "10"}, [&] { return leave(OptionsChoice::Redraw); });
+        m.keys({"x", "-"}, [&] { return leave(OptionsChoice::Back); });
+        // "q1 N", "q2 A B", "q3 a b c d": the shortcuts.
+        m.otherwise([&](const std::string& cmd) -> std::optional<MenuStep> {
+            if (cmd.empty() || cmd[0] != 'q') return std::nullopt;
             shortcut(app, cmd);
-        } else {
-            sc.line(invalid_input);
-        }
-    }
+            return MenuStep::Stay;
+        });
+        return m;
+    });
+    return choice;
 }
 
 }  // namespace numbrook

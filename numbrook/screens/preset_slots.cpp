@@ -18,12 +18,6 @@ const char* const cannot_encode = "[Error] Can't encode numbers";
 const char* const cannot_decode = "[Error] Can't Decode the code";
 const char* const occupied = "[Error] This slot is occupied";
 
-// A text from the file as printed: control characters become U+FFFD, so that an edited
-// file cannot send commands to the terminal.
-std::string printable(std::string_view text) {
-    return terminal_text(text, one_line_text);
-}
-
 struct Painter {
     Screen& sc;
     const Palette& pal;
@@ -63,8 +57,8 @@ void draw(App& app, const Presets& p) {
         }
         std::array<bool, flag_count> on{};
         for (std::size_t k = 0; k < flag_count; ++k) on[k] = slot_flag_on(s.flags[k]);
-        sc.line(head + paint.row(printable(slot_text(s.round)), printable(slot_text(s.lower)),
-                                 printable(slot_text(s.upper)), on));
+        sc.line(head + paint.row(one_line(slot_text(s.round)), one_line(slot_text(s.lower)),
+                                 one_line(slot_text(s.upper)), on));
     }
     sc.line();
     const GameConfig& c = app.config;
@@ -185,7 +179,7 @@ void preset_slots_screen(App& app) {
                     sc.line(cannot_encode);
                     break;
                 }
-                sc.line("Code : " + printable(*code));
+                sc.line("Code : " + one_line(*code));
                 sc.pause_exit();
                 break;
             }

@@ -2,6 +2,7 @@
 
 #include "numbrook/records/saved_game.hpp"
 #include "numbrook/screens/dir_select.hpp"
+#include "numbrook/text/paths.hpp"
 
 namespace numbrook {
 

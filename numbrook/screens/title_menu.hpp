@@ -5,9 +5,9 @@
 
 namespace numbrook {
 
-// Play opens the game options menu, Exit ends the program, Stay draws the title menu again.
-enum class TitleChoice { Play, Exit, Stay };
-// Draws the title menu, reads one command and runs what it opens.
+// Play opens the game options menu; Exit ends the program.
+enum class TitleChoice { Play, Exit };
+// The title menu and the screens it opens, until Play or a confirmed Exit.
 TitleChoice title_menu(App& app);
 // The exit confirmation screen until a yes (true) or no (false) answer.
 bool confirm_exit(App& app);

@@ -6,6 +6,7 @@
 #include "numbrook/game/version.hpp"
 #include "numbrook/game/version_compare.hpp"
 #include "numbrook/text/terminal_text.hpp"
+#include "numbrook/ui/menu.hpp"
 
 namespace numbrook {
 
@@ -13,19 +14,6 @@ namespace {
 
 // The version file holds one short line; anything longer is not a version text.
 constexpr std::size_t version_limit = 64;
-
-void draw(App& app, Screen& sc) {
-    sc.open_with_exit("Check For Update");
-    sc.line(std::string("Current Version : ") + VERSION);
-    sc.line("Latest Version  : " + app.lastest_version);
-    sc.line();
-    sc.line("(c , +) - Check Update");
-    sc.line("(s , *) - See Latest Change Log");
-    sc.line();
-    sc.line("Download Latest Version Here :");
-    sc.line(app.links.download_page);
-    sc.line(RULE);
-}
 
 // The body at address, or nothing after one "[Error] Could not {what} (...)" line. An
 // unconfigured archive fails at once, without a network request.
@@ -81,17 +69,19 @@ void show_change_log(App& app, Screen& sc) {
 
 void update_check_screen(App& app) {
     Screen sc = app.screen();
-    for (;;) {
-        draw(app, sc);
-        const std::string cmd = sc.command();
-        if (cmd == "x" || cmd == "-") return;
-        if (cmd == "c" || cmd == "+")
-            check_for_update(app, sc);
-        else if (cmd == "s" || cmd == "*")
-            show_change_log(app, sc);
-        else
-            sc.line("[Error] Invalid Input");
-    }
+    run_menu(sc, [&] {
+        Menu m("Check For Update", true);
+        m.line(std::string("Current Version : ") + VERSION);
+        m.line("Latest Version  : " + app.lastest_version);
+        m.line();
+        m.item({"c", "+"}, "Check Update", [&] { check_for_update(app, sc); });
+        m.item({"s", "*"}, "See Latest Change Log", [&] { show_change_log(app, sc); });
+        m.line();
+        m.line("Download Latest Version Here :");
+        m.line(app.links.download_page);
+        m.keys({"x", "-"}, [] { return MenuStep::Leave; });
+        return m;
+    });
 }
 
 }  // namespace numbrook

@@ -24,4 +24,9 @@ inline constexpr TerminalTextRule one_line_text{.keep_lines = false, .replacemen
 // says, and every ill-formed UTF-8 part replaced by U+FFFD.
 std::string terminal_text(std::string_view text, TerminalTextRule rule = {});
 
+// A name, path, code or typed text shown within one line: terminal_text with one_line_text.
+inline std::string one_line(std::string_view text) {
+    return terminal_text(text, one_line_text);
+}
+
 }  // namespace numbrook

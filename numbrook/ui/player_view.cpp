@@ -9,8 +9,7 @@ std::string show_name(const Player& p, const Settings& s) {
     auto checked = [](const std::string& c, std::string_view fallback) {
         return "rgb " + std::string(is_colour_triplet(c) ? std::string_view(c) : fallback);
     };
-    return col(s, terminal_text(p.name, one_line_text), checked(p.col_fg, default_fg),
-               checked(p.col_bg, default_bg));
+    return col(s, one_line(p.name), checked(p.col_fg, default_fg), checked(p.col_bg, default_bg));
 }
 
 std::string level_label(const Player& p, const Settings& s, const Palette& pal) {

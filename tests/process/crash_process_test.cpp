@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 
+#include "numbrook/program/program.hpp"
 #include "numbrook/records/default_data.hpp"
 #include "support/doubles.hpp"
 

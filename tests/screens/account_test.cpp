@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "numbrook/program/program.hpp"
 #include "support/doubles.hpp"
 #include "support/editor_screen.hpp"
 #include "support/transcript.hpp"

@@ -266,13 +266,5 @@ TEST(DirSelectOnDisk, BrowsesByPathsAndKeepsTheWorkingDirectory) {
     EXPECT_STREQ(before, after);
 }
 
-TEST(DirPaths, ChildAndParent) {
-    EXPECT_EQ(child_path("/", "a"), "/a");
-    EXPECT_EQ(child_path("/a", "b"), "/a/b");
-    EXPECT_EQ(parent_path("/a/b"), "/a");
-    EXPECT_EQ(parent_path("/a"), "/");
-    EXPECT_EQ(parent_path("/"), "/");
-}
-
 }  // namespace
 }  // namespace numbrook

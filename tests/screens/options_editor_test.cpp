@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "numbrook/program/program.hpp"
 #include "numbrook/records/default_data.hpp"
 #include "support/doubles.hpp"
 #include "support/transcript.hpp"

@@ -1,8 +1,8 @@
 // The start-up, the title menu and the exit confirmation, as whole transcripts.
 #include <gtest/gtest.h>
 
+#include "numbrook/program/program.hpp"
 #include "numbrook/records/default_data.hpp"
-#include "numbrook/screens/app.hpp"
 #include "support/doubles.hpp"
 #include "support/transcript.hpp"
 

@@ -1,4 +1,4 @@
-#include "numbrook/screens/app.hpp"
+#include "numbrook/program/program.hpp"
 
 #include <new>
 
@@ -49,8 +49,6 @@ void main_loop(App& app) {
                         break;
                     case TitleChoice::Exit:
                         next = Next::End;
-                        break;
-                    case TitleChoice::Stay:
                         break;
                 }
                 break;

@@ -1,5 +1,5 @@
 // The command line: what each argument list asks for, and the texts printed for it.
-#include "numbrook/screens/command_line.hpp"
+#include "numbrook/program/command_line.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "numbrook/screens/command_line.hpp"
+#include "numbrook/program/command_line.hpp"
 
 #include "numbrook/game/version.hpp"
 

@@ -1,0 +1,15 @@
+// Start-up and the main loop of the game: the title menu, the game options menu and games.
+#pragma once
+
+#include "numbrook/screens/app.hpp"
+
+namespace numbrook {
+
+// Creates what is missing of the data and saves folders from the built-in defaults, and
+// removes the temporary files that writes cut short by a crash left there.
+void prepare_folders(App& app);
+// Start-up in order (settings, palette, profile), then the main loop until Exit.
+// Returns the exit status; end of input ends it with 0.
+int run(App& app);
+
+}  // namespace numbrook

@@ -1,0 +1,13 @@
+// Path texts as the program builds them: "/" separated, never touching the disk.
+#pragma once
+
+#include <string>
+
+namespace numbrook {
+
+// The path of an entry of a folder: "/" and "a" give "/a", "/a" and "b" give "/a/b".
+std::string child_path(const std::string& folder, const std::string& name);
+// A folder's parent: "/a/b" gives "/a", "/a" gives "/", and "/" stays "/".
+std::string parent_path(const std::string& folder);
+
+}  // namespace numbrook
