@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "numbrook/text/decimal_groups.hpp"
 #include "numbrook/text/numbers.hpp"
 
 namespace numbrook {
