@@ -9,14 +9,12 @@
 #include <set>
 #include <string>
 
+#include "support/wholes.hpp"
+
 namespace numbrook {
 namespace {
 
-Whole pow2(unsigned long k) {
-    Whole w;
-    mpz_ui_pow_ui(w.get_mpz_t(), 2, k);
-    return w;
-}
+using testing::pow2;
 
 // Counts of floor((draw - lo) / width) over many draws; each of `buckets` should get its
 // share within 10 %.

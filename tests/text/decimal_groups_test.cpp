@@ -8,28 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "support/wholes.hpp"
+
 namespace numbrook {
 namespace {
 
-Whole pow2(unsigned long k) {
-    Whole z;
-    mpz_ui_pow_ui(z.get_mpz_t(), 2, k);
-    return z;
-}
-
-Whole pow10(unsigned long k) {
-    Whole z;
-    mpz_ui_pow_ui(z.get_mpz_t(), 10, k);
-    return z;
-}
-
-// A whole number of 1 to most random limbs.
-Whole random_limbs(std::mt19937_64& rng, int most) {
-    Whole w = 0;
-    for (int limbs = 1 + static_cast<int>(rng() % static_cast<unsigned>(most)); limbs > 0; --limbs)
-        w = w * pow2(64) + static_cast<unsigned long>(rng());
-    return w;
-}
+using testing::pow10;
+using testing::pow2;
+using testing::random_limbs;
 
 // Digit groups times a factor below 10^19 read as the product, up to the largest size the
 // groups take; larger numbers are refused.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "numbrook/text/unicode_tables.hpp"
+#include "support/wholes.hpp"
 
 namespace numbrook {
 namespace {
@@ -83,17 +84,9 @@ mpq_class exact(double x) {
     return q;
 }
 
-mpz_class pow2(unsigned long k) {
-    mpz_class z;
-    mpz_ui_pow_ui(z.get_mpz_t(), 2, k);
-    return z;
-}
-
-mpz_class pow10(unsigned long k) {
-    mpz_class z;
-    mpz_ui_pow_ui(z.get_mpz_t(), 10, k);
-    return z;
-}
+using testing::pow10;
+using testing::pow2;
+using testing::random_limbs;
 
 // True when r is the double nearest to v (ties to the even significand), including
 // overflow to infinity. The sign of a zero result is not checked here.
@@ -850,14 +843,6 @@ TEST(NumberTexts, AppendToWhatIsThere) {
     append_num(out, Num(Whole(12)));
     append_num(out, Num(0.5));
     EXPECT_EQ(out, "x100.0-inf120.5");
-}
-
-// A whole number of 1 to most random limbs.
-Whole random_limbs(std::mt19937_64& rng, int most) {
-    Whole w = 0;
-    for (int limbs = 1 + static_cast<int>(rng() % static_cast<unsigned>(most)); limbs > 0; --limbs)
-        w = w * pow2(64) + static_cast<unsigned long>(rng());
-    return w;
 }
 
 // Whole numbers of every size the game writes agree with GMP's own conversion: powers of
