@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "numbrook/text/decimal_groups.hpp"
 #include "numbrook/text/numbers.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "numbrook/game/division_plan.hpp"
 #include "numbrook/game/playability.hpp"
 #include "numbrook/game/question.hpp"
-#include "numbrook/platform/system.hpp"
+#include "numbrook/platform/system_random.hpp"
 #include "numbrook/records/settings.hpp"
 
 namespace numbrook {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "fuzz/fuzz_check.hpp"
+#include "numbrook/text/decimal_groups.hpp"
 #include "numbrook/text/numbers.hpp"
 
 namespace numbrook::fuzz {

@@ -8,6 +8,7 @@
 #include "numbrook/platform/https_client.hpp"
 #include "numbrook/platform/std_console.hpp"
 #include "numbrook/platform/system.hpp"
+#include "numbrook/platform/system_random.hpp"
 #include "numbrook/program/command_line.hpp"
 #include "numbrook/program/program.hpp"
 

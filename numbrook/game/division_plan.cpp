@@ -157,16 +157,16 @@ std::size_t DivisionPlan::first_key_above(std::uint64_t t) const {
     return r;
 }
 
-const DivisionPlan::Run& DivisionPlan::draw_run(Random& random, DivisionScratch& s) const {
+const DivisionPlan::Run& DivisionPlan::draw_run(RandomDraws& draws, DivisionScratch& s) const {
     static_assert(sizeof(std::size_t) == sizeof(std::uint64_t));
     for (;;) {
         // The slot's top limb, uniform over 0 .. top_last.
         std::uint64_t t = 0;
         if (top_last < ~std::uint64_t{0}) {
-            t = random.index(top_last + 1);
+            t = draws.index(top_last + 1);
         } else {
             mpz_set_ui(s.slot.get_mpz_t(), top_last);
-            random.between_into(s.slot, s.zero, s.slot);
+            draws.up_to(s.slot, s.slot);
             t = mpz_get_ui(s.slot.get_mpz_t());
         }
         const std::size_t r = first_key_above(t);
@@ -176,7 +176,7 @@ const DivisionPlan::Run& DivisionPlan::draw_run(Random& random, DivisionScratch&
         if (top_shift == 0 || (t < top_last && (r == 0 || top_keys[r - 1] != t))) return runs[r];
         // The other limbs decide: drawn as the whole slot would have been, and a slot past
         // the last is drawn again from the top limb.
-        random.between_into(s.low, s.zero, low_last);
+        draws.up_to(s.low, low_last);
         mpz_set_ui(s.slot.get_mpz_t(), t);
         mpz_mul_2exp(s.slot.get_mpz_t(), s.slot.get_mpz_t(), top_shift);
         mpz_add(s.slot.get_mpz_t(), s.slot.get_mpz_t(), s.low.get_mpz_t());
@@ -187,7 +187,8 @@ const DivisionPlan::Run& DivisionPlan::draw_run(Random& random, DivisionScratch&
 }
 
 long DivisionPlan::draw(Random& random, Whole& n1, Whole& d, DivisionScratch& s) const {
-    const DivisionDraw drawn = draw_for_text(random, n1, d, s.n1_groups, s.d_groups, s);
+    RandomDraws draws(random);
+    const DivisionDraw drawn = draw_for_text(draws, n1, d, s.n1_groups, s.d_groups, s);
     if (drawn.in_groups) {
         whole_from_groups(s.n1_groups, drawn.n1_negative, n1);
         whole_from_groups(s.d_groups, drawn.d_negative, d);
@@ -195,13 +196,12 @@ long DivisionPlan::draw(Random& random, Whole& n1, Whole& d, DivisionScratch& s)
     return drawn.quotient;
 }
 
-DivisionDraw DivisionPlan::draw_for_text(Random& random, Whole& n1, Whole& d,
+DivisionDraw DivisionPlan::draw_for_text(RandomDraws& draws, Whole& n1, Whole& d,
                                          DecimalGroups& n1_groups, DecimalGroups& d_groups,
                                          DivisionScratch& s) const {
-    s.zero = 0;
     for (;;) {
         // A slot of a run is a divisor of the run and one of its quotient slots, each uniform.
-        const Run& run = draw_run(random, s);
+        const Run& run = draw_run(draws, s);
         const Piece& pc = pieces[run.piece];
         if (run.by_groups) {
             // The same draws in decimal groups, in the same order.
@@ -210,18 +210,18 @@ DivisionDraw DivisionPlan::draw_for_text(Random& random, Whole& n1, Whole& d,
                 run.span_at = pool_groups(run.a_span);
                 run.in_pool = true;
             }
-            random.between_groups(s.offset, run.a_span, pooled(run.span_at));
+            draws.groups(s.offset, run.a_span, pooled(run.span_at));
             add_groups(used_groups(s.offset), pooled(run.a0_at), d_groups);
-            const std::uint64_t b_offset = run.slots == 1 ? 0 : random.index(run.slots);
+            const std::uint64_t b_offset = run.slots == 1 ? 0 : draws.index(run.slots);
             const long b = static_cast<long>(b_offset + mpz_get_ui(pc.b0.get_mpz_t()));
             multiply_groups(d_groups, static_cast<std::uint64_t>(b), n1_groups);
             if (!run.full && compare_groups(used_groups(n1_groups), pooled(pc.p_at)) > 0) continue;
             return {b * pc.sq, true, b != 0 && pc.sd * pc.sq < 0, pc.sd < 0};
         }
         // The divisor's magnitude a straight into d, its sign set last.
-        random.between_into(d, s.zero, run.a_span);
+        draws.up_to(d, run.a_span);
         mpz_add(d.get_mpz_t(), d.get_mpz_t(), run.a0.get_mpz_t());
-        const std::uint64_t b_offset = run.slots == 1 ? 0 : random.index(run.slots);
+        const std::uint64_t b_offset = run.slots == 1 ? 0 : draws.index(run.slots);
         // Quotients are below 10^16 in magnitude.
         const long b = static_cast<long>(b_offset + mpz_get_ui(pc.b0.get_mpz_t()));
         // The dividend's magnitude a * b is also the bound check.

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "numbrook/game/division_rules.hpp"
+#include "numbrook/game/random_draws.hpp"
 #include "numbrook/seams/random.hpp"
+#include "numbrook/text/decimal_groups.hpp"
 #include "numbrook/text/numbers.hpp"
 
 namespace numbrook {
@@ -19,7 +21,7 @@ bool division_fits(const Whole& n1, const Whole& n2, const DivisionRules& rules)
 // Numbers that DivisionPlan::draw works in, kept by the caller from draw to draw so that
 // drawing needs no new memory.
 struct DivisionScratch {
-    Whole zero, low, slot;
+    Whole low, slot;
     DecimalGroups offset;
     DecimalGroups n1_groups, d_groups;  // for draw's pairs drawn in groups
 };
@@ -84,7 +86,7 @@ struct DivisionPlan {
     // The same draw for a question's text: divisors beyond one limb are drawn in decimal
     // groups, and the pair is left in n1_groups and d_groups (n1 and d unchanged) when the
     // result says in_groups.
-    DivisionDraw draw_for_text(Random& random, Whole& n1, Whole& d, DecimalGroups& n1_groups,
+    DivisionDraw draw_for_text(RandomDraws& draws, Whole& n1, Whole& d, DecimalGroups& n1_groups,
                                DecimalGroups& d_groups, DivisionScratch& scratch) const;
 
   private:
@@ -98,7 +100,7 @@ struct DivisionPlan {
     void add_run(std::size_t piece, const Whole& a0, const Whole& a1, std::uint64_t slots,
                  bool full);
     // The run of a slot drawn uniformly from 0 .. total - 1.
-    const Run& draw_run(Random& random, DivisionScratch& s) const;
+    const Run& draw_run(RandomDraws& draws, DivisionScratch& s) const;
     // The first run whose top key is above t, or the last run.
     std::size_t first_key_above(std::uint64_t t) const;
 

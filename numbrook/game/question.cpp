@@ -105,7 +105,7 @@ Operation randomoper(const DrawContext& ctx) {
     return ctx.operation[ctx.random.index(ctx.operation.size())];
 }
 
-Gen_qna::Gen_qna(const DrawContext& ctx) : ctx_(ctx) {
+Gen_qna::Gen_qna(const DrawContext& ctx) : ctx_(ctx), draws_(ctx.random) {
     n1_ = randomnum(ctx_);
     n2_ = randomnum(ctx_);
     oper_ = randomoper(ctx_);
@@ -220,8 +220,8 @@ void Gen_qna::draw_normal() {
     // Into the operands and texts of the last question, so that a game of small numbers
     // needs no new memory from round to round.
     const RangeBounds& b = drawable_bounds();
-    ctx_.random.between_into_span(n1_, b.lo, b.hi, span_);
-    ctx_.random.between_into_span(n2_, b.lo, b.hi, span_);
+    draws_.between(n1_, b.lo, b.hi, span_);
+    draws_.between(n2_, b.lo, b.hi, span_);
     oper_ = randomoper(ctx_);
     switch (oper_) {
         case Operation::Add:
@@ -248,7 +248,7 @@ void Gen_qna::settle_division(const RangeBounds& b) {
         if (!plan_) plan_ = std::make_shared<const DivisionPlan>(b.lo, b.hi, ctx_.rules);
         if (!draw_scratch_) draw_scratch_ = std::make_shared<DivisionScratch>();
         if (plan_->total == 0) throw std::logic_error("no division fits the number range");
-        const DivisionDraw drawn = plan_->draw_for_text(ctx_.random, n1_, n2_, dividend_groups_,
+        const DivisionDraw drawn = plan_->draw_for_text(draws_, n1_, n2_, dividend_groups_,
                                                         divisor_groups_, *draw_scratch_);
         quotient = drawn.quotient;
         operands_in_groups_ = drawn.in_groups;
@@ -286,9 +286,9 @@ void Gen_qna::draw_bracket() {
     std::optional<Num> value;
     while (!value) {
         const RangeBounds& d = drawable_bounds();
-        ctx_.random.between_into_span(n1_, d.lo, d.hi, span_);
-        ctx_.random.between_into_span(n2_, d.lo, d.hi, span_);
-        ctx_.random.between_into_span(n3_, d.lo, d.hi, span_);
+        draws_.between(n1_, d.lo, d.hi, span_);
+        draws_.between(n2_, d.lo, d.hi, span_);
+        draws_.between(n3_, d.lo, d.hi, span_);
         oper1_ = randomoper(ctx_);
         oper2_ = randomoper(ctx_);
         bracket_place_ = static_cast<int>(ctx_.random.index(2));

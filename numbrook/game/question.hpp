@@ -10,7 +10,9 @@
 #include "numbrook/game/division_rules.hpp"
 #include "numbrook/game/game_config.hpp"
 #include "numbrook/game/playability.hpp"
+#include "numbrook/game/random_draws.hpp"
 #include "numbrook/seams/random.hpp"
+#include "numbrook/text/decimal_groups.hpp"
 #include "numbrook/text/numbers.hpp"
 
 namespace numbrook {
@@ -99,6 +101,7 @@ class Gen_qna {
     void finish(std::string sign_form, Num answer);
 
     DrawContext ctx_;
+    RandomDraws draws_;                           // ctx_.random's
     ConfigNumber bound_source1_, bound_source2_;  // the bounds that bounds_ was read from
     std::optional<RangeBounds> bounds_;
     Whole span_;  // bounds_->hi - bounds_->lo

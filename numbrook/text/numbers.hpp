@@ -4,12 +4,10 @@
 
 #include <gmpxx.h>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -52,32 +50,6 @@ inline bool fits_long(const Whole& w, long& out) {
 std::string whole_text(const Whole& w);
 // whole_text(w) appended to out.
 void append_whole(std::string& out, const Whole& w);
-
-// The magnitude of a whole number of up to max_limbs limbs (about 600 digits) in groups
-// of 19 decimal digits, lowest group first: texts of large numbers, and of their
-// multiples, without GMP's slower digit conversion.
-struct DecimalGroups {
-    static constexpr std::size_t max_limbs = 32;
-    std::array<std::uint64_t, 35> group{};
-    std::size_t count = 0;  // at least 1 once filled; the top group is 0 only for 0
-};
-// Fills g with |w|; false (g unchanged) when w has more than max_limbs limbs.
-bool decimal_groups(const Whole& w, DecimalGroups& g);
-// product = g * m for m < 10^19 (product may be g itself).
-void multiply_groups(const DecimalGroups& g, std::uint64_t m, DecimalGroups& product);
-// The decimal text of g, after a "-" when negative is set and g is not 0.
-void append_groups(std::string& out, const DecimalGroups& g, bool negative);
-// sum = a + b for groups without zero groups on top (sum may be a or b).
-void add_groups(std::span<const std::uint64_t> a, std::span<const std::uint64_t> b,
-                DecimalGroups& sum);
-// -1, 0 or 1 as a < b, a == b or a > b, for groups without zero groups on top.
-int compare_groups(std::span<const std::uint64_t> a, std::span<const std::uint64_t> b);
-// w = g, negated when negative is set.
-void whole_from_groups(const DecimalGroups& g, bool negative, Whole& w);
-// The groups in use, lowest first.
-inline std::span<const std::uint64_t> used_groups(const DecimalGroups& g) {
-    return {g.group.data(), g.count};
-}
 
 // The double nearest to w, ties to even (infinite beyond the double range).
 double to_double(const Whole& w);

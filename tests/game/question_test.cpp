@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -12,8 +13,9 @@
 #include <vector>
 
 #include "numbrook/game/playability.hpp"
-#include "numbrook/platform/system.hpp"
+#include "numbrook/platform/system_random.hpp"
 #include "numbrook/screens/game_options.hpp"
+#include "numbrook/seams/fast_draws.hpp"
 #include "support/doubles.hpp"
 
 namespace numbrook::testing {
@@ -166,6 +168,39 @@ TEST(QuestionDraws, ANewRangeIsDrawnFromAtOnceByTheRealSource) {
             for (const Whole* w : {&g.n1(), &g.n2()})
                 ASSERT_TRUE(*w >= lo && *w <= hi) << g.question_str();
         }
+    }
+}
+
+// The real source, with its fast draws, counting the calls of between.
+class CountingSource : public Random {
+  public:
+    explicit CountingSource(std::uint64_t seed) : real_(seed) {}
+    Whole between(const Whole& lo, const Whole& hi) override {
+        ++betweens;
+        return real_.between(lo, hi);
+    }
+    std::size_t index(std::size_t n) override { return real_.index(n); }
+    FastDraws* fast_draws() override { return real_.fast_draws(); }
+
+    int betweens = 0;
+
+  private:
+    SystemRandom real_;
+};
+
+TEST(QuestionDraws, ASourceWithFastDrawsIsAskedForThemAlone) {
+    // Past one limb, where long divisors are drawn in digit groups, in both modes: after the
+    // generator's first operands, between is never called.
+    const Whole e30("1000000000000000000000000000000");
+    for (const char* mode : {"0", "1"}) {
+        Table s;
+        s.range(-e30, e30);
+        s.flags("1", "1", "1", "1");
+        CountingSource source(29);
+        Gen_qna g = s.make(mode, &source);
+        const int at_start = source.betweens;
+        for (int i = 0; i < 300; ++i) play(g);
+        EXPECT_EQ(source.betweens, at_start) << "mode " << mode;
     }
 }
 

@@ -1,21 +1,20 @@
-// The real random source with a fixed seed: every draw in its range, each value as likely,
-// for ranges that fit in 64 bits and for larger ones drawn limb by limb.
+// The real random source: every draw in its range, each value as likely, for ranges that fit
+// in 64 bits and for larger ones drawn limb by limb, by between and by the fast draws.
+#include "numbrook/platform/system_random.hpp"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <map>
+#include <set>
 #include <string>
 
-#include "numbrook/platform/system.hpp"
+#include "support/wholes.hpp"
 
 namespace numbrook {
 namespace {
 
-Whole pow2(unsigned long k) {
-    Whole w;
-    mpz_ui_pow_ui(w.get_mpz_t(), 2, k);
-    return w;
-}
+using testing::pow2;
 
 // Counts of floor((draw - lo) / width) over many draws; each of `buckets` should get its
 // share within 10 %.
@@ -25,10 +24,9 @@ void expect_even(const Whole& lo, const Whole& hi, const Whole& width, int bucke
     const int draws = 3000 * buckets;
     const Whole span = hi - lo;
     for (int i = 0; i < draws; ++i) {
-        // The three calls in turn: a new number, into a number, with the span given.
-        Whole w = i % 3 == 0 ? random.between(lo, hi) : Whole(-1);
-        if (i % 3 == 1) random.between_into(w, lo, hi);
-        if (i % 3 == 2) random.between_into_span(w, lo, hi, span);
+        // Both calls in turn: a new number, and into a number with the span given.
+        Whole w = i % 2 == 0 ? random.between(lo, hi) : Whole(-1);
+        if (i % 2 == 1) random.between_into(w, lo, hi, span);
         ASSERT_TRUE(w >= lo && w <= hi)
             << w.get_str() << " in " << lo.get_str() << ".." << hi.get_str();
         const Whole b = (w - lo) / width;
@@ -61,7 +59,7 @@ void expect_even_groups(const Whole& span, const Whole& width, int buckets) {
     std::map<long, int> count;
     Whole w;
     for (int i = 0; i < 3000 * buckets; ++i) {
-        random.between_groups(g, span, used_groups(span_groups));
+        random.between_groups(g, used_groups(span_groups));
         ASSERT_TRUE(g.count == 1 || g.group[g.count - 1] != 0);
         whole_from_groups(g, false, w);
         ASSERT_TRUE(w >= 0 && w <= span) << w.get_str() << " in 0.." << span.get_str();
@@ -86,37 +84,66 @@ TEST(SystemRandom, EveryValueAsLikelyInDecimalGroups) {
     SystemRandom random(5);
     DecimalGroups zero, g;
     decimal_groups(Whole(0), zero);
-    random.between_groups(g, Whole(0), used_groups(zero));
+    random.between_groups(g, used_groups(zero));
     EXPECT_EQ(g.count, 1u);
     EXPECT_EQ(g.group[0], 0u);
     DecimalGroups span_groups;
     decimal_groups(e19 * e19 - 1, span_groups);
     std::map<int, int> digits;
     for (int i = 0; i < 2000; ++i) {
-        random.between_groups(g, e19 * e19 - 1, used_groups(span_groups));
+        random.between_groups(g, used_groups(span_groups));
         std::uint64_t low = g.group[0];
         for (int k = 0; k < 19; ++k, low /= 10) ++digits[static_cast<int>(low % 10)];
     }
     for (const auto& [digit, n] : digits) EXPECT_NEAR(n, 3800, 380) << "digit " << digit;
 }
 
-TEST(SystemRandom, TheOutputMayBeOneOfTheBounds) {
+TEST(SystemRandom, TheOutputMayBeOneOfTheBoundsOrTheSpan) {
     SystemRandom random(3);
-    const Whole lo = pow2(130), hi = pow2(200);
+    const Whole lo = pow2(130), hi = pow2(200), span = hi - lo;
     for (int i = 0; i < 200; ++i) {
         Whole w = lo;
-        random.between_into(w, w, hi);
+        random.between_into(w, w, hi, span);
         ASSERT_TRUE(w >= lo && w <= hi) << w.get_str();
         w = hi;
-        random.between_into(w, lo, w);
+        random.between_into(w, lo, w, span);
         ASSERT_TRUE(w >= lo && w <= hi) << w.get_str();
         w = hi;
-        random.between_into(w, 0, w);  // from 0 the bound itself is the span
+        random.between_into(w, 0, w, w);  // from 0 the bound itself is the span
         ASSERT_TRUE(w >= 0 && w <= hi) << w.get_str();
         w = 0;
-        random.between_into(w, w, hi);
+        random.between_into(w, w, hi, hi);
         ASSERT_TRUE(w >= 0 && w <= hi) << w.get_str();
     }
+}
+
+// Draws cover the whole closed range: both bounds come up, and nothing outside it. (Missing a
+// bound in 600 draws from three values has a chance of about 1e-105.)
+TEST(SystemRandom, DrawsBothBoundsAndNothingOutside) {
+    SystemRandom random;
+    struct Range {
+        Whole lo, hi;
+    };
+    const Whole big("100000000000000000000000000000");
+    for (const Range& r : {Range{0, 2}, Range{-1, 1}, Range{big, big + 2}}) {
+        std::set<Whole> seen;
+        for (int i = 0; i < 600; ++i) {
+            const Whole w = random.between(r.lo, r.hi);
+            ASSERT_GE(w, r.lo);
+            ASSERT_LE(w, r.hi);
+            seen.insert(w);
+        }
+        EXPECT_EQ(seen.size(), 3u) << r.lo;
+    }
+    EXPECT_EQ(random.between(7, 7), 7);
+    std::set<std::size_t> indexes;
+    for (int i = 0; i < 600; ++i) {
+        const std::size_t k = random.index(3);
+        ASSERT_LT(k, 3u);
+        indexes.insert(k);
+    }
+    EXPECT_EQ(indexes, (std::set<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(random.index(1), 0u);
 }
 
 TEST(SystemRandom, OneNumberRangesAndRepeatableSeeds) {

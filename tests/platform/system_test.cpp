@@ -1,4 +1,4 @@
-// The real calendar and random source, against the system itself.
+// The real calendar, against the system itself.
 #include "numbrook/platform/system.hpp"
 
 #include <gtest/gtest.h>
@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
-#include <set>
 #include <string>
 
 namespace numbrook {
@@ -61,35 +60,6 @@ TEST(SystemCalendar, GivesTheSystemsLocalTime) {
     EXPECT_EQ(SystemCalendar().now().utc_offset_minutes, 330);
     TimeZone west("ABC+3");
     EXPECT_EQ(SystemCalendar().now().utc_offset_minutes, -180);
-}
-
-// Draws cover the whole closed range: both bounds come up, and nothing outside it. (Missing a
-// bound in 600 draws from three values has a chance of about 1e-105.)
-TEST(SystemRandom, DrawsBothBoundsAndNothingOutside) {
-    SystemRandom random;
-    struct Range {
-        Whole lo, hi;
-    };
-    const Whole big("100000000000000000000000000000");
-    for (const Range& r : {Range{0, 2}, Range{-1, 1}, Range{big, big + 2}}) {
-        std::set<Whole> seen;
-        for (int i = 0; i < 600; ++i) {
-            const Whole w = random.between(r.lo, r.hi);
-            ASSERT_GE(w, r.lo);
-            ASSERT_LE(w, r.hi);
-            seen.insert(w);
-        }
-        EXPECT_EQ(seen.size(), 3u) << r.lo;
-    }
-    EXPECT_EQ(random.between(7, 7), 7);
-    std::set<std::size_t> indexes;
-    for (int i = 0; i < 600; ++i) {
-        const std::size_t k = random.index(3);
-        ASSERT_LT(k, 3u);
-        indexes.insert(k);
-    }
-    EXPECT_EQ(indexes, (std::set<std::size_t>{0, 1, 2}));
-    EXPECT_EQ(random.index(1), 0u);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "numbrook/platform/system.hpp"
+#include "numbrook/platform/system_random.hpp"
 #include "numbrook/screens/rounds.hpp"
 #include "support/doubles.hpp"
 

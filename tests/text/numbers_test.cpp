@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "numbrook/text/unicode_tables.hpp"
+#include "support/wholes.hpp"
 
 namespace numbrook {
 namespace {
@@ -83,17 +84,9 @@ mpq_class exact(double x) {
     return q;
 }
 
-mpz_class pow2(unsigned long k) {
-    mpz_class z;
-    mpz_ui_pow_ui(z.get_mpz_t(), 2, k);
-    return z;
-}
-
-mpz_class pow10(unsigned long k) {
-    mpz_class z;
-    mpz_ui_pow_ui(z.get_mpz_t(), 10, k);
-    return z;
-}
+using testing::pow10;
+using testing::pow2;
+using testing::random_limbs;
 
 // True when r is the double nearest to v (ties to the even significand), including
 // overflow to infinity. The sign of a zero result is not checked here.
@@ -852,14 +845,6 @@ TEST(NumberTexts, AppendToWhatIsThere) {
     EXPECT_EQ(out, "x100.0-inf120.5");
 }
 
-// A whole number of 1 to most random limbs.
-Whole random_limbs(std::mt19937_64& rng, int most) {
-    Whole w = 0;
-    for (int limbs = 1 + static_cast<int>(rng() % static_cast<unsigned>(most)); limbs > 0; --limbs)
-        w = w * pow2(64) + static_cast<unsigned long>(rng());
-    return w;
-}
-
 // Whole numbers of every size the game writes agree with GMP's own conversion: powers of
 // ten and their neighbours (the 19-digit groups' edges), limb edges, and random values.
 TEST(NumberTexts, WholeTextsAgreeWithGmp) {
@@ -876,57 +861,6 @@ TEST(NumberTexts, WholeTextsAgreeWithGmp) {
     for (int i = 0; i < 2000; ++i) values.push_back(random_limbs(rng, 34));
     for (const Whole& w : values)
         for (const Whole& v : {w, Whole(-w)}) ASSERT_EQ(whole_text(v), v.get_str()) << v.get_str();
-}
-
-// Digit groups times a factor below 10^19 read as the product, up to the largest size the
-// groups take; larger numbers are refused.
-TEST(NumberTexts, MultipliedDigitGroupsAgreeWithGmp) {
-    const std::vector<unsigned long> factors = {
-        0, 1, 2, 9999999999999999UL, 9999999999999999999UL, 1234567891011UL};
-    std::vector<Whole> values = {0, 1, pow10(19) - 1, pow10(19), pow2(64 * 32) - 1};
-    std::mt19937_64 rng(32);
-    for (int i = 0; i < 300; ++i) values.push_back(random_limbs(rng, 32));
-    for (const Whole& w : values) {
-        for (unsigned long m : factors) {
-            DecimalGroups g;
-            ASSERT_TRUE(decimal_groups(-w, g));
-            multiply_groups(g, m, g);
-            std::string out = "=";
-            append_groups(out, g, true);
-            const Whole product = -w * Whole(m);
-            ASSERT_EQ(out, "=" + product.get_str()) << w.get_str() << " * " << m;
-        }
-    }
-    DecimalGroups g;
-    g.count = 7;
-    EXPECT_FALSE(decimal_groups(pow2(64 * 32), g));
-    EXPECT_EQ(g.count, 7U);
-}
-
-// Sums, orders and numbers of digit groups agree with GMP's: carries through groups of
-// nines, into a new group, operands of either length, and both signs back to numbers.
-TEST(NumberTexts, DigitGroupSumsOrdersAndNumbersAgreeWithGmp) {
-    std::vector<Whole> values = {
-        0, 1, 2, pow10(19) - 1, pow10(19), pow10(38) - 1, pow10(57) - pow10(19), pow2(64 * 32) - 1};
-    std::mt19937_64 rng(33);
-    for (int i = 0; i < 60; ++i) values.push_back(random_limbs(rng, 31));
-    for (const Whole& a : values) {
-        DecimalGroups ga;
-        ASSERT_TRUE(decimal_groups(a, ga));
-        Whole back;
-        whole_from_groups(ga, true, back);
-        ASSERT_EQ(back, -a);
-        for (const Whole& b : values) {
-            DecimalGroups gb, sum;
-            ASSERT_TRUE(decimal_groups(b, gb));
-            add_groups(used_groups(ga), used_groups(gb), sum);
-            whole_from_groups(sum, false, back);
-            ASSERT_EQ(back, a + b) << a.get_str() << " + " << b.get_str();
-            ASSERT_EQ(compare_groups(used_groups(ga), used_groups(gb)),
-                      cmp(a, b) < 0 ? -1 : cmp(a, b) > 0)
-                << a.get_str() << " against " << b.get_str();
-        }
-    }
 }
 
 TEST(Round2, AgreesWithExactRoundingToTwoPlaces) {
