@@ -120,16 +120,14 @@ GameResults compute_results(const GameRecord& r, const Whole& max_combo) {
     const Whole n(static_cast<unsigned long>(count));
 
     // Each time rounded and read back, and its share computed from the rounded time.
-    std::vector<double> seconds, shares;
-    seconds.reserve(count);
-    shares.reserve(count);
-    res.round_times.reserve(count);
-    for (const Round& round : r.rounds) {
-        const double s = adaptive_round(round.end - round.start);
+    std::vector<double> seconds(count), shares(count);
+    res.round_times.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double s = adaptive_round(r.rounds[i].end - r.rounds[i].start);
         const double share = adaptive_round((s / total) * 100);
-        seconds.push_back(s);
-        shares.push_back(share);
-        res.round_times.push_back(RoundTime{s, share});
+        seconds[i] = s;
+        shares[i] = share;
+        res.round_times[i] = RoundTime{s, share};
     }
 
     split_minutes(total, res.minutes, res.seconds);

@@ -35,14 +35,15 @@ ScoringRules scoring_rules(const Whole& tolerance, const Whole& max_combo) {
     return ScoringRules{true_div(tolerance, Whole(100)), max_combo};
 }
 
-void add_round(GameRecord& r, Round&& round, const ScoringRules& rules) {
-    const bool right = round.right;
-    r.rounds.push_back(std::move(round));
+Round& add_round(GameRecord& r, bool right, const ScoringRules& rules) {
+    Round& round = r.rounds.emplace_back();
+    round.right = right;
     if (right)
         r.right += 1;
     else
         r.wrong += 1;
     score_answer(r, right, rules);
+    return round;
 }
 
 }  // namespace numbrook

@@ -1,5 +1,5 @@
-// Live scoring of a game: each round added to the record with its right or wrong answer
-// counted, and the accuracy, combo and score after it.
+// Live scoring of a game: each round added to the record with its answer counted, and the
+// accuracy, combo and score after it.
 #pragma once
 
 #include "numbrook/game/game_record.hpp"
@@ -13,8 +13,9 @@ struct ScoringRules {
 // The rules of a game from PersentTorrance and MaxComboScore taken as whole numbers.
 ScoringRules scoring_rules(const Whole& tolerance, const Whole& max_combo);
 
-// Appends the round and counts its answer: right or wrong, then accuracy, combo and score in
-// the fixed order of double operations.
-void add_round(GameRecord& r, Round&& round, const ScoringRules& rules);
+// Appends a round answered right or wrong and counts it: right or wrong, then accuracy, combo
+// and score in the fixed order of double operations. Returns the new round for the caller to
+// fill in its texts and clock readings (in place: a round of short texts takes no new memory).
+Round& add_round(GameRecord& r, bool right, const ScoringRules& rules);
 
 }  // namespace numbrook

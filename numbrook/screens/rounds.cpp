@@ -104,7 +104,12 @@ void play_one_round(App& app, Gen_qna& gen, const ScoringRules& rules, const Who
     append_ink(t.out, right ? t.lime : t.red, right ? "Correct!!" : "Wrong!!");
     t.out += '\n';
     app.console.write(t.out);
-    add_round(app.record, Round{q.text, std::move(typed), q.answer_text, right, start, end}, rules);
+    Round& round = add_round(app.record, right, rules);
+    round.question = q.text;
+    round.typed = std::move(typed);
+    round.expected = q.answer_text;
+    round.start = start;
+    round.end = end;
 }
 
 // Room in the list of rounds for the rounds to come, so that it does not grow (and copy)
