@@ -21,7 +21,6 @@ struct Round {
     double end = 0;        // clock reading just after the typed line was read
 
     // Field by field.
-
     bool operator==(const Round&) const = default;
 };
 

@@ -1,7 +1,5 @@
 #include "numbrook/game/scoring.hpp"
 
-#include <utility>
-
 namespace numbrook {
 
 namespace {
