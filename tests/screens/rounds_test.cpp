@@ -78,19 +78,18 @@ TEST(Rounds, ThreeRoundGameTranscript) {
     EXPECT_EQ(g.clock.sleeps, (std::vector<double>{1, 1, 1, 1, 1.5}));
     // Each round from just before its header to just after its line; the game from "GO!!" to
     // the end of the last round.
-    GameRecord expected;
-    expected.setup = g.app.config;
-    expected.rounds = {{"7 + 5 = ?? ", "12", "12", true, 101.0, 103.3456},
-                       {"3 + 4 = ?? ", "6", "7", false, 104.0, 104.5678},
-                       {"1 + 1 = ?? ", "2", "2", true, 105.0, 117.3456}};
-    expected.right = 2;
-    expected.wrong = 1;
-    expected.combo = 1;
-    expected.highest_combo = 1;
-    expected.score = 2;
-    expected.accuracy = 81.25;
-    expected.start = 100.0;
-    expected.end = 118.0;
+    const GameRecord expected{.setup = g.app.config,
+                              .rounds = {{"7 + 5 = ?? ", "12", "12", true, 101.0, 103.3456},
+                                         {"3 + 4 = ?? ", "6", "7", false, 104.0, 104.5678},
+                                         {"1 + 1 = ?? ", "2", "2", true, 105.0, 117.3456}},
+                              .right = 2,
+                              .wrong = 1,
+                              .combo = 1,
+                              .highest_combo = 1,
+                              .score = 2,
+                              .accuracy = 81.25,
+                              .start = 100.0,
+                              .end = 118.0};
     EXPECT_EQ(g.app.record, expected);
     // Rounded times, and their shares of 18 s computed from the rounded times.
     EXPECT_EQ(compute_results(g.app.record, 5).round_times,
@@ -296,15 +295,16 @@ TEST(Rounds, NewGameEmptiesTheRecord) {
     g.play("wcc");
     g.play("c");
     // Only the last game: one round, its counts, and the setup it was played with.
-    GameRecord expected;
-    expected.setup = g.app.config;
-    expected.rounds = {{"1 + 1 = ?? ", "2", "2", true, 1000.0, 1000.0}};
-    expected.right = 1;
-    expected.combo = 1;
-    expected.highest_combo = 1;
-    expected.score = 1;
-    expected.start = 1000.0;
-    expected.end = 1000.0;
+    const GameRecord expected{.setup = g.app.config,
+                              .rounds = {{"1 + 1 = ?? ", "2", "2", true, 1000.0, 1000.0}},
+                              .right = 1,
+                              .wrong = 0,
+                              .combo = 1,
+                              .highest_combo = 1,
+                              .score = 1,
+                              .accuracy = 100.0,
+                              .start = 1000.0,
+                              .end = 1000.0};
     EXPECT_EQ(g.app.record, expected);
 }
 

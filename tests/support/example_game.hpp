@@ -26,20 +26,18 @@ inline GameConfig example_config() {
 
 // 4.75 s from "GO!!" to the end; the rounds took 1.52, 2.3 and 0.87 s once rounded.
 inline GameRecord example_record() {
-    GameRecord r;
-    r.setup = example_config();
-    r.rounds = {{"3 + 4 = ?? ", "7", "7", true, 100.01, 101.53},
-                {"5 x 2 = ?? ", "10", "10", true, 101.55, 103.85},
-                {"9 - 6 = ?? ", "2", "3", false, 103.87, 104.74}};
-    r.right = 2;
-    r.wrong = 1;
-    r.combo = 0;
-    r.highest_combo = 2;
-    r.score = 3;
-    r.accuracy = 75.0;
-    r.start = 100.0;
-    r.end = 104.75;
-    return r;
+    return GameRecord{.setup = example_config(),
+                      .rounds = {{"3 + 4 = ?? ", "7", "7", true, 100.01, 101.53},
+                                 {"5 x 2 = ?? ", "10", "10", true, 101.55, 103.85},
+                                 {"9 - 6 = ?? ", "2", "3", false, 103.87, 104.74}},
+                      .right = 2,
+                      .wrong = 1,
+                      .combo = 0,
+                      .highest_combo = 2,
+                      .score = 3,
+                      .accuracy = 75.0,
+                      .start = 100.0,
+                      .end = 104.75};
 }
 
 // The results of the example with MaxComboScore 5.
