@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "numbrook/game/results.hpp"
+
 namespace numbrook {
 
 std::string pos_create(const Whole& n) {
@@ -20,8 +22,8 @@ std::string pos_create(const Whole& n) {
     }
 }
 
-Whole wrong_percent(const std::string& text) {
-    const auto w = parse_real(text);
+Whole wrong_percent(double wrong_share) {
+    const auto w = parse_real(share_text(wrong_share));
     if (!w || !std::isfinite(*w)) return 0;
     return *whole_from_real(*w);
 }

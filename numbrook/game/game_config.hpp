@@ -34,6 +34,8 @@ struct GameConfig {
     std::string mode = "0";  // "1" Bracket, anything else Normal
 
     bool bracket_mode() const { return mode == "1"; }
+    // Field by field.
+    bool operator==(const GameConfig&) const = default;
 };
 
 // Whether a flag text enables its operation.

@@ -1,8 +1,8 @@
-// Live scoring of a game: accuracy, combo and score after each answer, and the rounded
-// per-round times after the last round.
+// Live scoring of a game: each round added to the record with its answer counted, and the
+// accuracy, combo and score after it.
 #pragma once
 
-#include "numbrook/game/session_record.hpp"
+#include "numbrook/game/game_record.hpp"
 
 namespace numbrook {
 
@@ -13,10 +13,9 @@ struct ScoringRules {
 // The rules of a game from PersentTorrance and MaxComboScore taken as whole numbers.
 ScoringRules scoring_rules(const Whole& tolerance, const Whole& max_combo);
 
-// Accuracy, combo and score after one answer, in the fixed order of double operations.
-void score_answer(SessionRecord& r, bool right, const ScoringRules& rules);
-// Fills timestorage and time_per_store from the raw times and total_time: each time rounded
-// by adaptive_sig and read back, each share computed from the rounded time and rounded alike.
-void round_times(SessionRecord& r);
+// Appends a round answered right or wrong and counts it: right or wrong, then accuracy, combo
+// and score in the fixed order of double operations. Returns the new round for the caller to
+// fill in its texts and clock readings (in place: a round of short texts takes no new memory).
+Round& add_round(GameRecord& r, bool right, const ScoringRules& rules);
 
 }  // namespace numbrook

@@ -1,6 +1,5 @@
 #include "numbrook/records/saved_game.hpp"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "numbrook/game/version.hpp"
@@ -10,11 +9,6 @@
 namespace numbrook {
 
 namespace {
-
-// The rounds written: every round played, as far as all three lists reach.
-std::size_t rounds_of(const SessionRecord& r) {
-    return std::min({r.question_store.size(), r.timestorage.size(), r.input_answer.size()});
-}
 
 std::string two(int v) {
     char buf[16];
@@ -67,6 +61,11 @@ JsonValue json_config(const ConfigNumber& n) {
     return json_whole(std::get<Whole>(n));
 }
 
+// The round's time as written: its rounded seconds with 4 significant digits.
+std::string round_time_text(const GameResults& res, std::size_t i) {
+    return format_sig(res.round_times[i].seconds, 4);
+}
+
 JsonValue json_object() {
     JsonValue v;
     v.kind = JsonValue::Kind::Object;
@@ -89,14 +88,15 @@ std::string save_time_text(const LocalTime& t) {
            two(t.month) + " " + year_text(t.year) + " " + utc_offset_text(t);
 }
 
-std::string saved_game_text(const SessionRecord& r, const GameConfig& c, const LocalTime& t) {
-    std::string out = whole_text(r.time_min) + " " + format_sig(r.time_sec, 4) + " " +
-                      r.text_real_accu + " " + whole_text(r.score) + " " + whole_text(r.hi_combo) +
-                      " " + whole_text(r.correct) + " " + whole_text(r.wrong) + "\n\n";
-    const std::size_t n = rounds_of(r);
-    for (std::size_t i = 0; i < n; ++i)
-        out += r.question_store[i] + " " + format_sig(r.timestorage[i], 4) + " " +
-               r.input_answer[i] + "\n";
+std::string saved_game_text(const GameRecord& r, const GameResults& res, const LocalTime& t) {
+    const GameConfig& c = r.setup;
+    std::string out = whole_text(res.minutes) + " " + format_sig(res.seconds, 4) + " " +
+                      adaptive_sig(r.accuracy) + " " + whole_text(r.score) + " " +
+                      whole_text(r.highest_combo) + " " + whole_text(r.right) + " " +
+                      whole_text(r.wrong) + "\n\n";
+    for (std::size_t i = 0; i < r.rounds.size(); ++i)
+        out +=
+            r.rounds[i].question + " " + round_time_text(res, i) + " " + r.rounds[i].typed + "\n";
     out += "\n" + save_time_text(t) + "\n";
     out += config_text(c.noround) + " " + config_text(c.ran_num1) + " " + config_text(c.ran_num2) +
            " " + c.add_key + " " + c.minus_key + " " + c.muti_key + " " + c.div_key + "\n";
@@ -104,24 +104,24 @@ std::string saved_game_text(const SessionRecord& r, const GameConfig& c, const L
     return valid_utf8_text(out);
 }
 
-std::string saved_game_json(const SessionRecord& r, const GameConfig& c, const LocalTime& t) {
+std::string saved_game_json(const GameRecord& r, const GameResults& res, const LocalTime& t) {
+    const GameConfig& c = r.setup;
     JsonValue rounds = json_object();
-    const std::size_t n = rounds_of(r);
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < r.rounds.size(); ++i) {
         JsonValue round = json_object();
-        round.add("question", json_string(r.question_store[i]));
-        round.add("time", json_string(format_sig(r.timestorage[i], 4)));
-        round.add("input", json_string(r.input_answer[i]));
+        round.add("question", json_string(r.rounds[i].question));
+        round.add("time", json_string(round_time_text(res, i)));
+        round.add("input", json_string(r.rounds[i].typed));
         rounds.add(std::to_string(i + 1), std::move(round));
     }
     JsonValue doc = json_object();
     auto add = [&doc](const char* key, JsonValue v) { doc.add(key, std::move(v)); };
-    add("time_min", json_whole(r.time_min));
-    add("time_sec", json_string(format_sig(r.time_sec, 4)));
-    add("accu", json_string(r.text_real_accu));
+    add("time_min", json_whole(res.minutes));
+    add("time_sec", json_string(format_sig(res.seconds, 4)));
+    add("accu", json_string(adaptive_sig(r.accuracy)));
     add("score", json_whole(r.score));
-    add("hi_combo", json_whole(r.hi_combo));
-    add("correct", json_whole(r.correct));
+    add("hi_combo", json_whole(r.highest_combo));
+    add("correct", json_whole(r.right));
     add("wrong", json_whole(r.wrong));
     add("gameround", std::move(rounds));
     add("time", json_string(save_time_text(t)));
@@ -136,9 +136,9 @@ std::string saved_game_json(const SessionRecord& r, const GameConfig& c, const L
     return write_json(doc);
 }
 
-std::string saved_game(SaveFormat format, const SessionRecord& r, const GameConfig& c,
+std::string saved_game(SaveFormat format, const GameRecord& r, const GameResults& res,
                        const LocalTime& t) {
-    return format == SaveFormat::Txt ? saved_game_text(r, c, t) : saved_game_json(r, c, t);
+    return format == SaveFormat::Txt ? saved_game_text(r, res, t) : saved_game_json(r, res, t);
 }
 
 }  // namespace numbrook

@@ -1,11 +1,12 @@
 // Saved-game files: the text and JSON forms of a finished game, and the default file name.
-// Pure functions of the game, its configuration and the local time of saving.
+// Pure functions of the game's record, its results and the local time of saving. Every
+// round of the record is written; res is compute_results of the same record.
 #pragma once
 
 #include <string>
 
-#include "numbrook/game/game_config.hpp"
-#include "numbrook/game/session_record.hpp"
+#include "numbrook/game/game_record.hpp"
+#include "numbrook/game/results.hpp"
 #include "numbrook/text/dates.hpp"
 
 namespace numbrook {
@@ -22,12 +23,12 @@ std::string save_time_text(const LocalTime& t);
 
 // The text form: lines ended by "\n", none after the last, always UTF-8 (a typed answer
 // that is not valid UTF-8 has its ill-formed parts written as U+FFFD).
-std::string saved_game_text(const SessionRecord& r, const GameConfig& c, const LocalTime& t);
+std::string saved_game_text(const GameRecord& r, const GameResults& res, const LocalTime& t);
 // The JSON form: one line, characters outside ASCII as \u escapes; the round count and the
 // range bounds as strings when typed, as numbers otherwise.
-std::string saved_game_json(const SessionRecord& r, const GameConfig& c, const LocalTime& t);
+std::string saved_game_json(const GameRecord& r, const GameResults& res, const LocalTime& t);
 // The form of the format given.
-std::string saved_game(SaveFormat format, const SessionRecord& r, const GameConfig& c,
+std::string saved_game(SaveFormat format, const GameRecord& r, const GameResults& res,
                        const LocalTime& t);
 
 }  // namespace numbrook

@@ -6,8 +6,8 @@
 
 #include "nb_lib/key_events.hpp"
 #include "numbrook/game/game_config.hpp"
+#include "numbrook/game/game_record.hpp"
 #include "numbrook/game/release_links.hpp"
-#include "numbrook/game/session_record.hpp"
 #include "numbrook/records/profile.hpp"
 #include "numbrook/records/settings.hpp"
 #include "numbrook/seams/calendar.hpp"
@@ -41,7 +41,7 @@ struct App : Seams {
     GameConfig config;
     std::string lastest_version = "-.-.-";
     ReleaseLinks links = built_in_links();  // release archive, download and project pages
-    SessionRecord record;
+    GameRecord record;                      // the game played last
 
     explicit App(const Seams& s) : Seams(s) {}
     Screen screen() { return Screen{console, setting, pal}; }

@@ -1,5 +1,6 @@
 #include "numbrook/screens/detail_view.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,48 +23,48 @@ const T* at(const std::vector<T>& list, const Whole& i) {
     return i < list.size() ? &list[i.get_ui()] : nullptr;
 }
 
-// "Min Time", "Max Time" or "Med Time" when round r is the one of round_stat, else "".
-std::string mark(const std::vector<Whole>& round_stat, const Whole& r) {
-    static const char* const names[] = {"Min Time", "Max Time", "Med Time"};
-    for (std::size_t m = 0; m < 3 && m < round_stat.size(); ++m)
-        if (round_stat[m] == r) return names[m];
+// "Min Time", "Max Time" or "Med Time" when round r is the fastest, the slowest or the
+// median one, in this order; else "".
+std::string mark(const std::optional<TimeMarks>& marks, const Whole& r) {
+    if (!marks) return "";
+    if (r == marks->fastest.round) return "Min Time";
+    if (r == marks->slowest.round) return "Max Time";
+    if (r == marks->median.round) return "Med Time";
     return "";
 }
 
-void time_row(Screen& sc, const App& app, const Whole& i) {
-    const SessionRecord& rec = app.record;
-    const double* time = at(rec.timestorage, i);
-    const double* share = at(rec.time_per_store, i);
-    if (!time || !share) return sc.line();
+void time_row(Screen& sc, const App& app, const GameResults& res, const Whole& i) {
+    const RoundTime* time = at(res.round_times, i);
+    if (!time) return sc.line();
     const Whole r = i + 1;
-    sc.line(round_label(r) + float_text(*time) + "s " +
-            sc.col("(" + float_text(*share) + "%)", app.pal.col_grey) + " " +
-            mark(rec.round_stat, r));
+    sc.line(round_label(r) + float_text(time->seconds) + "s " +
+            sc.col("(" + float_text(time->share) + "%)", app.pal.col_grey) + " " +
+            mark(res.marks, r));
 }
 
 void qna_rows(Screen& sc, const App& app, const Whole& i) {
-    const SessionRecord& rec = app.record;
-    const std::string* question = at(rec.question_store, i);
-    const std::string* typed = at(rec.input_answer, i);
-    const std::string* expected = at(rec.correct_ans, i);
-    const std::string* verdict = at(rec.check_storage, i);
-    if (!question || !typed || !expected || !verdict) return sc.line();
+    const Round* round = at(app.record.rounds, i);
+    if (!round) return sc.line();
     const std::string bar = sc.col("|", app.pal.col_grey);
-    const std::string& colour = *verdict == "Correct" ? app.pal.col_lime : app.pal.col_red;
-    sc.line(round_label(i + 1) + bar + "  " + *question);
-    sc.line(*typed + " " + bar + " " + *expected + "  [ " + sc.col(*verdict, colour) + " ]");
+    const std::string verdict =
+        round->right ? sc.col("Correct", app.pal.col_lime) : sc.col("Wrong", app.pal.col_red);
+    sc.line(round_label(i + 1) + bar + "  " + round->question);
+    sc.line(round->typed + " " + bar + " " + round->expected + "  [ " + verdict + " ]");
     sc.line();
 }
 
 }  // namespace
 
-void detail_view(App& app) {
+void detail_view(App& app, const GameResults& res) {
+    // Pages over the round count of the game's setup: a slot past the last round recorded
+    // stays empty.
+    const GameConfig& setup = app.record.setup;
     View view = View::Time;
     PagedList paged;
     for (;;) {
         Screen sc = app.screen();
         const bool time_view = view == View::Time;
-        const Whole rounds = config_whole(app.config.noround).value_or(Whole(0));
+        const Whole rounds = config_whole(setup.noround).value_or(Whole(0));
         paged.layout(rounds, Whole(time_view ? 10 : 5));
         sc.open_with_exit(time_view ? "Time info" : "Question & Answer Info");
         const Whole first = paged.start();
@@ -71,16 +72,16 @@ void detail_view(App& app) {
             if (i >= rounds)
                 sc.line();
             else if (time_view)
-                time_row(sc, app, i);
+                time_row(sc, app, res, i);
             else
                 qna_rows(sc, app, i);
         }
         if (time_view) {
             sc.line();
-            sc.line("Avg Time : " + format_sig(app.record.avgtime, 3) + "s");
+            sc.line("Avg Time : " + format_sig(res.average, 3) + "s");
         }
         sc.line();
-        sc.line(paged.footer(config_text(app.config.noround)));
+        sc.line(paged.footer(config_text(setup.noround)));
         sc.line(std::string("(c) - Change View  [ ") + (time_view ? "Time" : "Q&A") + " ]");
         sc.line(RULE);
         const std::string cmd = sc.command();

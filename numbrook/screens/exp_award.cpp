@@ -21,22 +21,21 @@ void save_profile(App& app) {
 
 }  // namespace
 
-void award_exp(App& app) {
+void award_exp(App& app, const GameResults& res) {
     Screen sc = app.screen();
-    const GameConfig& c = app.config;
-    const SessionRecord& r = app.record;
+    const GameConfig& c = app.record.setup;
 
-    const Whole n =
-        config_whole(c.noround).value_or(Whole(static_cast<unsigned long>(r.timestorage.size())));
+    const Whole n = config_whole(c.noround).value_or(
+        Whole(static_cast<unsigned long>(app.record.rounds.size())));
     const Whole base = n * 5;
     sc.line();
     sc.line("Base Point     : " + config_text(c.noround) + " x 5 = " + whole_text(base));
 
-    const Whole d = deduction(base, wrong_percent(r.text_wrong_accu));
+    const Whole d = deduction(base, wrong_percent(res.wrong_share));
     sc.line("Point Deduct   : -" + whole_text(d));
     Whole gain = base - d;
 
-    if (r.real_accu == 100.0) {
+    if (res.perfect) {
         const Whole bonus = perfect_bonus(base);
         gain += bonus;
         sc.line("Perfect Score  : +" + whole_text(bonus));

@@ -2,11 +2,12 @@
 // profile written.
 #pragma once
 
+#include "numbrook/game/results.hpp"
 #include "numbrook/screens/app.hpp"
 
 namespace numbrook {
 
-// Awards EXP for the game in app.record and writes the profile.
-void award_exp(App& app);
+// Awards EXP for the game in app.record, whose results are res, and writes the profile.
+void award_exp(App& app, const GameResults& res);
 
 }  // namespace numbrook

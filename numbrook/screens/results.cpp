@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "numbrook/game/statistics.hpp"
+#include "numbrook/game/results.hpp"
 #include "numbrook/game/version.hpp"
 #include "numbrook/screens/detail_view.hpp"
 #include "numbrook/screens/exp_award.hpp"
@@ -12,23 +12,37 @@ namespace numbrook {
 
 namespace {
 
-void draw_results(App& app, const ResultTexts& t) {
+// "{minutes}m {seconds}s", the seconds with 4 significant digits above 10, else 3.
+std::string total_time_text(const GameResults& res) {
+    return whole_text(res.minutes) + "m " + format_sig(res.seconds, res.seconds > 10 ? 4 : 3) + "s";
+}
+
+// "{time}s ({share}%) Round {r}" of a marked round; empty in a game without rounds.
+std::string marked_text(const GameResults& res, MarkedRound TimeMarks::*which) {
+    if (!res.marks) return "";
+    const MarkedRound& m = (*res.marks).*which;
+    return adaptive_sig(m.seconds) + "s (" + float_text(m.share) + "%) Round " +
+           std::to_string(m.round);
+}
+
+void draw_results(App& app, const GameResults& res) {
     Screen sc = app.screen();
-    const SessionRecord& r = app.record;
+    const GameRecord& r = app.record;
     sc.open("Result");
-    sc.line("Total time    : " + t.total_time);
-    sc.line("Accuracy      : " + r.text_real_accu + "%");
-    sc.line("Rank          : " + t.rank);
-    sc.line("Score         : " + whole_text(r.score) + "/" + t.highest_score + " " + t.perfect);
-    sc.line("Highest combo : x" + whole_text(r.hi_combo));
+    sc.line("Total time    : " + total_time_text(res));
+    sc.line("Accuracy      : " + adaptive_sig(r.accuracy) + "%");
+    sc.line(std::string("Rank          : ") + rank_name(res.rank));
+    sc.line("Score         : " + whole_text(r.score) + "/" + whole_text(res.highest_score) + " " +
+            (res.perfect ? "Perfect!!" : ""));
+    sc.line("Highest combo : x" + whole_text(r.highest_combo));
     sc.line();
-    sc.line("Maximum time  : " + t.maximum);
-    sc.line("Median time   : " + t.median);
-    sc.line("Mininum time  : " + t.minimum);
-    sc.line("Average time  : " + t.average);
+    sc.line("Maximum time  : " + marked_text(res, &TimeMarks::slowest));
+    sc.line("Median time   : " + marked_text(res, &TimeMarks::median));
+    sc.line("Mininum time  : " + marked_text(res, &TimeMarks::fastest));
+    sc.line("Average time  : " + format_sig(res.average, 3) + "s");
     sc.line();
-    sc.line("Total correct : " + whole_text(r.correct) + " (" + t.correct_share + "%)");
-    sc.line("Total wrong   : " + whole_text(r.wrong) + " (" + r.text_wrong_accu + "%)");
+    sc.line("Total correct : " + whole_text(r.right) + " (" + share_text(res.right_share) + "%)");
+    sc.line("Total wrong   : " + whole_text(r.wrong) + " (" + share_text(res.wrong_share) + "%)");
     sc.line();
     sc.line("(i , /) - Session info");
     sc.line("(d ,++) - Detail info");
@@ -38,20 +52,25 @@ void draw_results(App& app, const ResultTexts& t) {
     sc.line(RULE);
 }
 
-void session_info(App& app) {
+// The session info: the date the results were computed and the setup of the game, with the
+// operation marks as the options menu showed them at its start (nothing can change the
+// settings or the palette from there to here).
+void session_info(App& app, const LocalTime& date) {
     Screen sc = app.screen();
-    const SessionRecord& r = app.record;
+    const GameConfig& c = app.record.setup;
+    auto mark = [&](const std::string& flag) { return operation_mark(flag, app.setting, app.pal); };
     sc.open("Session info");
-    sc.line("Date : " + r.date);
+    sc.line("Date : " + date_text(date));
     sc.line(std::string("Numbrook V.") + VERSION + " " + stage);
     if (app.setting.truthy(SettingKey::DevMode)) {
         sc.line();
         sc.line(runtime_name() + " V." + runtime_version());
     }
-    sc.line(r.info_text1);
-    sc.line(r.info_text2);
-    sc.line(r.info_text3);
-    sc.line(r.info_text4);
+    sc.line("\nTotal Round  : " + config_text(c.noround));
+    sc.line("Number Range : " + config_text(c.ran_num1) + " - " + config_text(c.ran_num2));
+    sc.line("Mode :");
+    sc.line("  " + mark(c.add_key) + " - Plus (+)\n  " + mark(c.minus_key) + " - Minus (-)\n  " +
+            mark(c.muti_key) + " - Mutipilcation (x)\n  " + mark(c.div_key) + " - Divide (\u00f7)");
     sc.line(RULE);
     sc.pause_exit();
 }
@@ -59,20 +78,21 @@ void session_info(App& app) {
 }  // namespace
 
 void results_screen(App& app) {
-    const ResultTexts texts = compute_statistics(
-        app.record, app.setting.whole(SettingKey::MaxComboScore), app.calendar.now());
+    const GameResults res =
+        compute_results(app.record, app.setting.whole(SettingKey::MaxComboScore));
+    const LocalTime date = app.calendar.now();
     Screen sc = app.screen();
     for (;;) {
-        draw_results(app, texts);
+        draw_results(app, res);
         const std::string cmd = sc.command();
         if (cmd == "i" || cmd == "/") {
-            session_info(app);
+            session_info(app, date);
         } else if (cmd == "d" || cmd == "++") {
-            detail_view(app);
+            detail_view(app, res);
         } else if (cmd == "s" || cmd == "*") {
-            save_game_screen(app);
+            save_game_screen(app, res);
         } else if (cmd == "n" || cmd == "+") {
-            award_exp(app);
+            award_exp(app, res);
             return;
         } else {
             sc.line("[Error] Invalid Input");

@@ -5,7 +5,7 @@
 
 namespace numbrook {
 
-// Computes the statistics and runs the results screen until Next Game.
+// Computes the results of app.record once and runs the results screen until Next Game.
 void results_screen(App& app);
 
 }  // namespace numbrook

@@ -35,14 +35,14 @@ struct RoundText {
 };
 
 // Accuracy, counts, combo and score on one line, after a blank line.
-void append_status(std::string& out, const SessionRecord& r, RoundText& t) {
+void append_status(std::string& out, const GameRecord& r, RoundText& t) {
     // The accuracy changes only after a wrong answer and while it climbs back.
-    if (!t.accu_known || !(t.accu == r.real_accu) ||
-        std::signbit(t.accu) != std::signbit(r.real_accu)) {
-        t.accu = r.real_accu;
+    if (!t.accu_known || !(t.accu == r.accuracy) ||
+        std::signbit(t.accu) != std::signbit(r.accuracy)) {
+        t.accu = r.accuracy;
         t.accu_known = true;
         t.accu_text.clear();
-        append_float(t.accu_text, round2(r.real_accu));
+        append_float(t.accu_text, round2(r.accuracy));
         t.accu_text += '%';
     }
     // A number in its colours, with its lead text.
@@ -55,7 +55,7 @@ void append_status(std::string& out, const SessionRecord& r, RoundText& t) {
     out += '\n';
     append_ink(out, t.skyblue, t.accu_text);
     out += "  ";
-    number(t.lime, {}, r.correct);
+    number(t.lime, {}, r.right);
     out += " | ";
     number(t.red, {}, r.wrong);
     out += "  ";
@@ -71,18 +71,6 @@ void show_status(App& app, RoundText& t) {
     t.out.clear();
     append_status(t.out, app.record, t);
     app.console.write(t.out);
-}
-
-// The session-info lines, with the operation marks as the options menu shows them.
-void capture_info(const App& app, SessionRecord& r) {
-    const GameConfig& c = app.config;
-    auto mark = [&](const std::string& flag) { return operation_mark(flag, app.setting, app.pal); };
-    r.info_text1 = "\nTotal Round  : " + config_text(c.noround);
-    r.info_text2 = "Number Range : " + config_text(c.ran_num1) + " - " + config_text(c.ran_num2);
-    r.info_text3 = "Mode :";
-    r.info_text4 = "  " + mark(c.add_key) + " - Plus (+)\n  " + mark(c.minus_key) +
-                   " - Minus (-)\n  " + mark(c.muti_key) + " - Mutipilcation (x)\n  " +
-                   mark(c.div_key) + " - Divide (\u00f7)";
 }
 
 void countdown(App& app) {
@@ -102,51 +90,39 @@ void countdown(App& app) {
 void play_one_round(App& app, Gen_qna& gen, const ScoringRules& rules, const Whole& n,
                     RoundText& t) {
     Screen sc = app.screen();
-    SessionRecord& r = app.record;
-    r.text_round = n;
     const Question& q = gen.re_random();
     show_status(app, t);
-    r.timestart.push_back(app.clock.now());
+    const double start = app.clock.now();
     t.out.assign("\nRound ");
     append_whole(t.out, n);
     t.out += " :\n";
     t.out += q.text;
     std::string typed = sc.ask(t.out);
-    r.timeend.push_back(app.clock.now());
+    const double end = app.clock.now();
     const bool right = gen.check(typed);
     t.out.clear();
-    if (right) {
-        append_ink(t.out, t.lime, "Correct!!");
-        r.correct += 1;
-    } else {
-        append_ink(t.out, t.red, "Wrong!!");
-        r.wrong += 1;
-    }
+    append_ink(t.out, right ? t.lime : t.red, right ? "Correct!!" : "Wrong!!");
     t.out += '\n';
     app.console.write(t.out);
-    r.question_store.push_back(q.text);
-    r.input_answer.push_back(std::move(typed));
-    r.correct_ans.push_back(q.answer_text);
-    r.check_storage.push_back(right ? "Correct" : "Wrong");
-    score_answer(r, right, rules);
+    Round& round = add_round(app.record, right, rules);
+    round.question = q.text;
+    round.typed = std::move(typed);
+    round.expected = q.answer_text;
+    round.start = start;
+    round.end = end;
 }
 
-// Room in the per-round lists for the rounds to come, so that they do not grow (and copy)
+// Room in the list of rounds for the rounds to come, so that it does not grow (and copy)
 // while the game is played; pages of the room that no round fills are never touched. A
-// game beyond the bound grows the lists as it goes.
-void reserve_rounds(SessionRecord& r, const Whole& rounds) {
+// game beyond the bound grows the list as it goes.
+void reserve_rounds(GameRecord& r, const Whole& rounds) {
     constexpr unsigned long most = 1ul << 20;
     unsigned long n = most;
     if (rounds < 0)
         n = 0;
     else if (rounds < most)
         n = rounds.get_ui();
-    r.timestart.reserve(n);
-    r.timeend.reserve(n);
-    r.question_store.reserve(n);
-    r.input_answer.reserve(n);
-    r.correct_ans.reserve(n);
-    r.check_storage.reserve(n);
+    r.rounds.reserve(n);
 }
 
 void finish_pause(App& app) {
@@ -160,11 +136,10 @@ void finish_pause(App& app) {
 }  // namespace
 
 void play_rounds(App& app) {
-    // A fresh record: counts 0, accuracy 100.0, every list empty, and the session info.
-    SessionRecord fresh;
-    capture_info(app, fresh);
-    app.record = std::move(fresh);
-    SessionRecord& r = app.record;
+    // A fresh record of this game's setup: counts 0, accuracy 100.0, no rounds.
+    app.record = GameRecord{};
+    GameRecord& r = app.record;
+    r.setup = app.config;
 
     const std::vector<Operation> operation = enabled_operations(app.config);
     const DrawContext ctx{app.config, operation, division_rules(app.setting), app.random};
@@ -173,7 +148,7 @@ void play_rounds(App& app) {
     const ScoringRules rules = scoring_rules(app.setting);
 
     countdown(app);
-    r.tic = app.clock.now();
+    r.start = app.clock.now();
 
     // The options menu refuses counts below 1; a count that cannot be read plays no rounds.
     const Whole rounds = config_whole(app.config.noround).value_or(Whole(0));
@@ -181,11 +156,9 @@ void play_rounds(App& app) {
     RoundText text(app);
     for (Whole n = 1; n <= rounds; ++n) play_one_round(app, gen, rules, n, text);
 
-    r.toc = app.clock.now();
+    r.end = app.clock.now();
     show_status(app, text);
     finish_pause(app);
-    r.total_time = r.toc - r.tic;
-    round_times(r);
 }
 
 }  // namespace numbrook

@@ -77,7 +77,8 @@ std::string name_problem(const std::string& name) {
 }
 
 // Writes the game to a new file; false (with one "[Error] ..." line) when nothing was saved.
-bool save(App& app, Screen& sc, const SaveState& s, const std::string& saves_folder) {
+bool save(App& app, const GameResults& res, Screen& sc, const SaveState& s,
+          const std::string& saves_folder) {
     if (const std::string why = name_problem(s.name); !why.empty()) {
         sc.line("[Error] " + why);
         return false;
@@ -94,7 +95,7 @@ bool save(App& app, Screen& sc, const SaveState& s, const std::string& saves_fol
         sc.line("[Error] " + path + " already exists; choose another name");
         return false;
     }
-    const std::string data = saved_game(s.format, app.record, app.config, app.calendar.now());
+    const std::string data = saved_game(s.format, app.record, res, app.calendar.now());
     // Exclusive creation: a file or link that appeared meanwhile is never opened.
     if (!app.files.create_new(path, data, &err)) {
         sc.line("[Error] Cannot save " + path + ": " + err);
@@ -107,7 +108,7 @@ bool save(App& app, Screen& sc, const SaveState& s, const std::string& saves_fol
 
 }  // namespace
 
-void save_game_screen(App& app) {
+void save_game_screen(App& app, const GameResults& res) {
     Screen sc = app.screen();
     const std::string saves_folder = app.files.root() + "/saves";
     SaveState s{default_save_name(app.calendar.now()), saves_folder, SaveFormat::Json};
@@ -122,7 +123,7 @@ void save_game_screen(App& app) {
         } else if (cmd == "3") {
             change_format(sc, s.format);
         } else if (cmd == "s" || cmd == "+") {
-            if (save(app, sc, s, saves_folder)) return;
+            if (save(app, res, sc, s, saves_folder)) return;
         } else if (cmd == "x" || cmd == "-") {
             return;
         } else {

@@ -15,16 +15,25 @@ namespace {
 using testing::example_config;
 using testing::example_json;
 using testing::example_record;
+using testing::example_results;
 using testing::example_text;
 using testing::example_time;
 
+// The saved forms of a record, with its results.
+std::string text_of(const GameRecord& r) {
+    return saved_game_text(r, compute_results(r, 5), example_time);
+}
+std::string json_of(const GameRecord& r) {
+    return saved_game_json(r, compute_results(r, 5), example_time);
+}
+
 TEST(SavedGame, ThreeRoundExampleInBothForms) {
-    EXPECT_EQ(saved_game_text(example_record(), example_config(), example_time), example_text);
-    EXPECT_EQ(saved_game_json(example_record(), example_config(), example_time), example_json);
-    EXPECT_EQ(saved_game(SaveFormat::Txt, example_record(), example_config(), example_time),
-              example_text);
-    EXPECT_EQ(saved_game(SaveFormat::Json, example_record(), example_config(), example_time),
-              example_json);
+    const GameRecord r = example_record();
+    const GameResults res = example_results();
+    EXPECT_EQ(saved_game_text(r, res, example_time), example_text);
+    EXPECT_EQ(saved_game_json(r, res, example_time), example_json);
+    EXPECT_EQ(saved_game(SaveFormat::Txt, r, res, example_time), example_text);
+    EXPECT_EQ(saved_game(SaveFormat::Json, r, res, example_time), example_json);
     EXPECT_STREQ(format_extension(SaveFormat::Txt), "txt");
     EXPECT_STREQ(format_extension(SaveFormat::Json), "json");
 }
@@ -49,22 +58,15 @@ TEST(SavedGame, TimeTextsAndDefaultName) {
 }
 
 TEST(SavedGame, RoundCountWithALeadingZeroIsKeptAsTyped) {
-    SessionRecord r = example_record();
-    GameConfig c = example_config();
-    c.noround = std::string("010");
-    r.question_store.clear();
-    r.timestorage.clear();
-    r.input_answer.clear();
-    for (int i = 0; i < 10; ++i) {
-        r.question_store.push_back("1 + 1 = ?? ");
-        r.timestorage.push_back(1.0 + i);
-        r.input_answer.push_back("2");
-    }
-    const std::string text = saved_game_text(r, c, example_time);
+    GameRecord r = example_record();
+    r.setup.noround = std::string("010");
+    r.rounds.clear();
+    for (int i = 0; i < 10; ++i) r.rounds.push_back({"1 + 1 = ?? ", "2", "2", true, 0.0, 1.0 + i});
+    const std::string text = text_of(r);
     EXPECT_NE(text.find("1 + 1 = ??  10.0 2\n\n14 05 09 07 03 2025 +0700\n010 1 10 1 1 1 0\n"),
               std::string::npos);
     std::string err;
-    const std::optional<JsonValue> doc = parse_json(saved_game_json(r, c, example_time), &err);
+    const std::optional<JsonValue> doc = parse_json(json_of(r), &err);
     ASSERT_TRUE(doc) << err;
     EXPECT_EQ(doc->find("gameround")->object.size(), 10u);
     EXPECT_EQ(doc->find("gameround")->object.back().first, "10");
@@ -73,31 +75,31 @@ TEST(SavedGame, RoundCountWithALeadingZeroIsKeptAsTyped) {
 }
 
 TEST(SavedGame, PresetNumbersAreJsonNumbers) {
-    GameConfig c = example_config();
-    c.noround = Whole(3);
-    c.ran_num1 = Whole(-5);
-    c.ran_num2 = Whole("123456789012345678901234567890");
-    const std::string json = saved_game_json(example_record(), c, example_time);
+    GameRecord r = example_record();
+    r.setup.noround = Whole(3);
+    r.setup.ran_num1 = Whole(-5);
+    r.setup.ran_num2 = Whole("123456789012345678901234567890");
+    const std::string json = json_of(r);
     EXPECT_NE(
         json.find(R"("round": 3, "ran_num1": -5, "ran_num2": 123456789012345678901234567890, )"),
         std::string::npos)
         << json;
-    const std::string text = saved_game_text(example_record(), c, example_time);
+    const std::string text = text_of(r);
     EXPECT_NE(text.find("\n3 -5 123456789012345678901234567890 1 1 1 0\n0.4.23"),
               std::string::npos);
 }
 
 TEST(SavedGame, AnswersTimesAndCharactersOutsideAscii) {
-    SessionRecord r = example_record();
-    r.question_store = {"8 \xc3\xb7 2 = ?? ", "1 + 1 = ?? ", "2 + 2 = ?? "};
-    r.timestorage = {12.35, 3.0, 0.5};
-    r.input_answer = {"four or 4", "\xe0\xb8\x9b", "bad \xff end"};
-    const std::string text = saved_game_text(r, example_config(), example_time);
+    GameRecord r = example_record();
+    r.rounds = {{"8 \xc3\xb7 2 = ?? ", "four or 4", "4", false, 0.0, 12.3456},
+                {"1 + 1 = ?? ", "\xe0\xb8\x9b", "2", false, 20.0, 23.0},
+                {"2 + 2 = ?? ", "bad \xff end", "4", false, 30.0, 30.5}};
+    const std::string text = text_of(r);
     EXPECT_NE(text.find("\n8 \xc3\xb7 2 = ??  12.35 four or 4\n1 + 1 = ??  3.0 \xe0\xb8\x9b\n"
                         "2 + 2 = ??  0.5 bad \xef\xbf\xbd end\n"),
               std::string::npos)
         << text;
-    const std::string json = saved_game_json(r, example_config(), example_time);
+    const std::string json = json_of(r);
     EXPECT_NE(json.find(R"("1": {"question": "8 \u00f7 2 = ?? ", "time": "12.35", )"
                         R"("input": "four or 4"}, "2": {"question": "1 + 1 = ?? ", "time": "3.0", )"
                         R"("input": "\u0e1b"}, "3": {"question": "2 + 2 = ?? ", "time": "0.5", )"
@@ -106,12 +108,12 @@ TEST(SavedGame, AnswersTimesAndCharactersOutsideAscii) {
         << json;
 }
 
-TEST(SavedGame, ListsOfUnequalLengthWriteOnlyWholeRounds) {
-    SessionRecord r = example_record();
-    r.input_answer.pop_back();
-    const std::string text = saved_game_text(r, example_config(), example_time);
-    EXPECT_EQ(text.find("9 - 6"), std::string::npos);
-    EXPECT_EQ(saved_game_json(r, example_config(), example_time).find("\"3\": "),
+TEST(SavedGame, EveryRoundOfTheRecordIsWritten) {
+    // Even beyond the count of the setup: the file holds the game as it was played.
+    GameRecord r = example_record();
+    r.rounds.push_back({"1 + 1 = ?? ", "2", "2", true, 104.74, 104.75});
+    EXPECT_NE(text_of(r).find("9 - 6 = ??  0.87 2\n1 + 1 = ??  0.01 2\n\n"), std::string::npos);
+    EXPECT_NE(json_of(r).find(R"("4": {"question": "1 + 1 = ?? ", "time": "0.01", "input": "2"}})"),
               std::string::npos);
 }
 

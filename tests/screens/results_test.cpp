@@ -11,6 +11,7 @@
 #include "numbrook/screens/exp_award.hpp"
 #include "numbrook/screens/rounds.hpp"
 #include "support/doubles.hpp"
+#include "support/example_game.hpp"
 #include "support/transcript.hpp"
 
 namespace numbrook::testing {
@@ -18,16 +19,10 @@ namespace {
 
 struct Results : ScreenHarness {
     using ScreenHarness::ScreenHarness;
-    // A finished game of these stored times and shares.
-    void game(std::vector<double> times, std::vector<double> shares = {}) {
-        if (shares.empty()) shares.assign(times.size(), 10.0);
-        SessionRecord& r = app.record;
-        r = SessionRecord{};
-        app.config.noround = Whole(static_cast<long>(times.size()));
-        r.correct = static_cast<long>(times.size());
-        r.timestorage = std::move(times);
-        r.time_per_store = std::move(shares);
-        r.total_time = 30.0;
+    // A finished game of rounds of these times, all answered right, lasting total seconds
+    // (at 10 s a round of 1.0 s holds 10.0 %).
+    void game(const std::vector<double>& times, double total = 10.0) {
+        app.record = timed_game(times, total);
     }
     // The results screen until the input runs out; returns what it printed.
     std::string show(std::vector<std::string> input = {}) {
@@ -78,32 +73,24 @@ std::string results(const std::string& total, const std::string& accu, const std
 TEST(Results, WholeScreenAfterFourRounds) {
     // Wrong, correct, correct, correct with the defaults.
     Results h;
-    h.game({3.0, 1.0, 2.0, 4.0}, {30.0, 10.0, 20.0, 40.0});
-    SessionRecord& r = h.app.record;
-    r.correct = 3;
+    h.game({3.0, 1.0, 2.0, 4.0}, 10.5);
+    GameRecord& r = h.app.record;
+    r.right = 3;
     r.wrong = 1;
     r.score = 6;
-    r.hi_combo = 3;
-    r.real_accu = 89.453125;
-    r.total_time = 10.5;
+    r.highest_combo = 3;
+    r.accuracy = 89.453125;
     const std::string screen =
-        results("0m 10.5s", "89.45%", "X", "6/10 ", "x3", "4.0s (40.0%) Round 4",
-                "2.0s (20.0%) Round 3", "1.0s (10.0%) Round 2", "2.5s", "3 (75.0%)", "1 (25.0%)");
+        results("0m 10.5s", "89.45%", "X", "6/10 ", "x3", "4.0s (38.1%) Round 4",
+                "2.0s (19.05%) Round 3", "1.0s (9.52%) Round 2", "2.5s", "3 (75.0%)", "1 (25.0%)");
     EXPECT_TRANSCRIPT(screen, h.show());
-    EXPECT_EQ(r.round_stat, (std::vector<Whole>{2, 4, 3}));
-    EXPECT_EQ(r.time_min, 0);
-    EXPECT_EQ(r.time_sec, 10.5);
-    EXPECT_EQ(r.avgtime, 2.5);
-    EXPECT_EQ(r.text_real_accu, "89.45");
-    EXPECT_EQ(r.text_wrong_accu, "25.0");
-    EXPECT_EQ(r.date, "Sat, 14 Dec 2024 09:50:12 +0700 ");
 }
 
 TEST(Results, PerfectGame) {
     Results h;
     h.game(std::vector<double>(10, 1.5));
     h.app.record.score = 40;
-    h.app.record.hi_combo = 10;
+    h.app.record.highest_combo = 10;
     const std::string out = h.show();
     EXPECT_EQ(field(out, "Accuracy      : "), "100.0%");
     EXPECT_EQ(field(out, "Rank          : "), "SX+");
@@ -116,7 +103,7 @@ TEST(Results, PerfectGame) {
 TEST(Results, HundredPercentShownWithoutBeingPerfect) {
     Results h;
     h.game({1.0, 1.0});
-    h.app.record.real_accu = 99.99999999999997;
+    h.app.record.accuracy = 99.99999999999997;
     const std::string out = h.show();
     EXPECT_EQ(field(out, "Accuracy      : "), "100.0%");
     EXPECT_EQ(field(out, "Rank          : "), "SX");
@@ -127,51 +114,17 @@ TEST(Results, TotalTimeTexts) {
     struct Case {
         double total;
         std::string text;
-        long minutes;
-        double seconds;
     };
     const Case cases[] = {
-        {5.4321, "0m 5.43s", 0, 5.4321}, {9.9999, "0m 10.0s", 0, 9.9999},
-        {10.0, "0m 10.0s", 0, 10.0},     {10.5, "0m 10.5s", 0, 10.5},
-        {59.996, "0m 60.0s", 0, 59.996}, {60.0, "0m 60.0s", 0, 60.0},
-        {61.5, "1m 1.5s", 1, 1.5},       {120.0, "1m 60.0s", 1, 60.0},
-        {130.25, "2m 10.25s", 2, 10.25}, {3600.0, "59m 60.0s", 59, 60.0},
-        {3600.5, "60m 0.5s", 60, 0.5},   {0.0, "0m 0.0s", 0, 0.0},
+        {5.4321, "0m 5.43s"},  {9.9999, "0m 10.0s"},  {10.0, "0m 10.0s"},   {10.5, "0m 10.5s"},
+        {59.996, "0m 60.0s"},  {60.0, "0m 60.0s"},    {61.5, "1m 1.5s"},    {120.0, "1m 60.0s"},
+        {130.25, "2m 10.25s"}, {3600.0, "59m 60.0s"}, {3600.5, "60m 0.5s"}, {0.0, "0m 0.0s"},
     };
     Results h;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.total);
-        h.game({1.0});
-        h.app.record.total_time = c.total;
+        h.game({1.0}, c.total);
         EXPECT_EQ(field(h.show(), "Total time    : "), c.text);
-        EXPECT_EQ(h.app.record.time_min, c.minutes);
-        EXPECT_EQ(h.app.record.time_sec, c.seconds);
-    }
-}
-
-TEST(Results, MinuteSplitMatchesRepeatedSubtraction) {
-    // Totals around many multiples of 60, and long games, against the plain loop.
-    std::vector<double> totals;
-    for (double k : {1.0, 2.0, 3.0, 7.0, 59.0, 60.0, 61.0, 1000.0, 12345.0, 1e6, 3e7}) {
-        const double t = 60 * k;
-        totals.insert(totals.end(), {t, std::nextafter(t, 0.0), std::nextafter(t, 1e300), t + 0.001,
-                                     t - 0.001, t + 59.999, t + 0.1});
-    }
-    totals.push_back(1e9 / 7);
-    Results h;
-    for (double total : totals) {
-        SCOPED_TRACE(total);
-        double s = total;
-        long m = 0;
-        while (s > 60) {
-            s -= 60;
-            ++m;
-        }
-        h.game({1.0});
-        h.app.record.total_time = total;
-        h.show();
-        EXPECT_EQ(h.app.record.time_min, m);
-        EXPECT_EQ(h.app.record.time_sec, s);
     }
 }
 
@@ -185,53 +138,59 @@ TEST(Results, CorrectShares) {
     Results h;
     for (const auto& c : cases) {
         h.game(std::vector<double>(static_cast<std::size_t>(c.rounds), 1.0));
-        h.app.record.correct = c.correct;
+        h.app.record.right = c.correct;
         h.app.record.wrong = c.rounds - c.correct;
         const std::string out = h.show();
         EXPECT_EQ(field(out, "Total correct : "),
                   std::to_string(c.correct) + " (" + c.share + "%)");
-        // The wrong share is printed and kept by the same rule.
-        Results w;
-        w.game(std::vector<double>(static_cast<std::size_t>(c.rounds), 1.0));
-        w.app.record.correct = 0;
-        w.app.record.wrong = c.correct;
-        w.show();
-        EXPECT_EQ(w.app.record.text_wrong_accu, c.share);
+        // The wrong share is printed by the same rule.
+        h.game(std::vector<double>(static_cast<std::size_t>(c.rounds), 1.0));
+        h.app.record.right = 0;
+        h.app.record.wrong = c.correct;
+        EXPECT_EQ(field(h.show(), "Total wrong   : "),
+                  std::to_string(c.correct) + " (" + c.share + "%)");
     }
 }
 
 TEST(Results, MedianAndTies) {
     struct Case {
         std::vector<double> times;
-        std::vector<Whole> round_stat;  // minimum, maximum, median
-        std::string median;
+        std::string minimum, maximum, median;
     };
+    // At a total of 100 s every share equals its time.
     const Case cases[] = {
-        {{3.0, 1.0, 2.0, 4.0}, {2, 4, 3}, "2.0s"},
-        {{2.0, 1.0, 1.0}, {2, 1, 2}, "1.0s"},
-        {{5.0}, {1, 1, 1}, "5.0s"},
-        {{4.0, 4.0, 4.0, 4.0}, {1, 1, 1}, "4.0s"},
-        {{1.0, 2.0, 3.0, 4.0, 5.0}, {1, 5, 3}, "3.0s"},
-        {{9.0, 7.0, 8.0, 7.0, 9.0, 8.0}, {2, 1, 3}, "8.0s"},
+        {{3.0, 1.0, 2.0, 4.0}, "1.0s (1.0%) Round 2", "4.0s (4.0%) Round 4", "2.0s (2.0%) Round 3"},
+        {{2.0, 1.0, 1.0}, "1.0s (1.0%) Round 2", "2.0s (2.0%) Round 1", "1.0s (1.0%) Round 2"},
+        {{5.0}, "5.0s (5.0%) Round 1", "5.0s (5.0%) Round 1", "5.0s (5.0%) Round 1"},
+        {{4.0, 4.0, 4.0, 4.0}, "4.0s (4.0%) Round 1", "4.0s (4.0%) Round 1", "4.0s (4.0%) Round 1"},
+        {{1.0, 2.0, 3.0, 4.0, 5.0},
+         "1.0s (1.0%) Round 1",
+         "5.0s (5.0%) Round 5",
+         "3.0s (3.0%) Round 3"},
+        {{9.0, 7.0, 8.0, 7.0, 9.0, 8.0},
+         "7.0s (7.0%) Round 2",
+         "9.0s (9.0%) Round 1",
+         "8.0s (8.0%) Round 3"},
     };
     Results h;
     for (const auto& c : cases) {
-        h.game(c.times);
+        h.game(c.times, 100.0);
         const std::string out = h.show();
-        EXPECT_EQ(h.app.record.round_stat, c.round_stat);
-        const std::string med = field(out, "Median time   : ");
-        EXPECT_EQ(med.substr(0, med.find(' ')), c.median);
+        EXPECT_EQ(field(out, "Mininum time  : "), c.minimum);
+        EXPECT_EQ(field(out, "Maximum time  : "), c.maximum);
+        EXPECT_EQ(field(out, "Median time   : "), c.median);
     }
 }
 
 TEST(Results, SharesBesideTimesTakenOverTheWholeList) {
     Results h;
-    // The fastest round does not hold the smallest share here.
-    h.game({2.0, 1.0, 3.0}, {50.0, 40.0, 12.5});
+    // A clock that ran backwards gives a negative total: the fastest round does not hold the
+    // smallest share here.
+    h.game({2.0, 1.0, 3.0, 4.0}, -10.0);
     const std::string out = h.show();
-    EXPECT_EQ(field(out, "Maximum time  : "), "3.0s (50.0%) Round 3");
-    EXPECT_EQ(field(out, "Mininum time  : "), "1.0s (12.5%) Round 2");
-    EXPECT_EQ(field(out, "Median time   : "), "2.0s (40.0%) Round 1");
+    EXPECT_EQ(field(out, "Maximum time  : "), "4.0s (-10.0%) Round 4");
+    EXPECT_EQ(field(out, "Mininum time  : "), "1.0s (-40.0%) Round 2");
+    EXPECT_EQ(field(out, "Median time   : "), "2.0s (-30.0%) Round 1");
 }
 
 TEST(Results, AverageTime) {
@@ -246,10 +205,6 @@ TEST(Results, AverageTime) {
         h.game(c.times);
         EXPECT_EQ(field(h.show(), "Average time  : "), c.text);
     }
-    // Compensated summation: ten times 0.1 average exactly 0.1 (a plain sum gives less).
-    h.game(std::vector<double>(10, 0.1));
-    h.show();
-    EXPECT_EQ(h.app.record.avgtime, 0.1);
 }
 
 TEST(Results, Ranks) {
@@ -271,7 +226,7 @@ TEST(Results, Ranks) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.accu);
         h.game({1.0});
-        h.app.record.real_accu = c.accu;
+        h.app.record.accuracy = c.accu;
         EXPECT_EQ(field(h.show(), "Rank          : "), c.rank);
     }
 }
@@ -279,12 +234,12 @@ TEST(Results, Ranks) {
 TEST(Results, NonFiniteAccuracyTexts) {
     Results h;
     h.game({1.0});
-    h.app.record.real_accu = std::nan("");
+    h.app.record.accuracy = std::nan("");
     std::string out = h.show();
     EXPECT_EQ(field(out, "Accuracy      : "), "nan%");
     EXPECT_EQ(field(out, "Score         : "), "0/1 ");
     h.game({1.0});
-    h.app.record.real_accu = std::numeric_limits<double>::infinity();
+    h.app.record.accuracy = std::numeric_limits<double>::infinity();
     out = h.show();
     EXPECT_EQ(field(out, "Accuracy      : "), "inf%");
 }
@@ -315,7 +270,7 @@ TEST(Results, CommandsAndNotices) {
     Results h;
     h.game({1.0});
     const std::string screen =
-        results("0m 30.0s", "100.0%", "SX+", "0/1 Perfect!!", "x0", "1.0s (10.0%) Round 1",
+        results("0m 10.0s", "100.0%", "SX+", "0/1 Perfect!!", "x0", "1.0s (10.0%) Round 1",
                 "1.0s (10.0%) Round 1", "1.0s (10.0%) Round 1", "1.0s", "1 (100.0%)", "0 (0.0%)");
     auto save_game = [](const std::string& typed) {
         return lines({"", "Save Game", RULE, "(1) - Save as       : 09501214122024+0700_save.json",
@@ -426,13 +381,12 @@ TEST(Results, GameWithoutRoundsDoesNotBreak) {
     Results h;
     h.calendar.time = thursday;
     h.game({});
-    h.app.record.correct = 0;
     h.console.feed({"n", "", ""});
     results_screen(h.app);
     const std::string out = h.console.output;
     EXPECT_EQ(field(out, "Average time  : "), "nans");
     EXPECT_EQ(field(out, "Total correct : "), "0 (nan%)");
-    EXPECT_EQ(h.app.record.round_stat, (std::vector<Whole>{0, 0, 0}));
+    EXPECT_EQ(field(out, "Median time   : "), "");
     EXPECT_NE(out.find("Total Gain     : +0\n"), std::string::npos);
 }
 

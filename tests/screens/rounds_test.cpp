@@ -7,9 +7,9 @@
 #include <limits>
 #include <sstream>
 
-#include "numbrook/screens/exp_award.hpp"
-#include "numbrook/screens/results.hpp"
+#include "numbrook/game/results.hpp"
 #include "support/doubles.hpp"
+#include "support/game_print.hpp"
 #include "support/transcript.hpp"
 
 namespace numbrook::testing {
@@ -75,27 +75,25 @@ TEST(Rounds, ThreeRoundGameTranscript) {
                              "81.25%  2 | 1  x1  Score : 2"}),
                       g.console.output);
 
-    const SessionRecord& r = g.app.record;
     EXPECT_EQ(g.clock.sleeps, (std::vector<double>{1, 1, 1, 1, 1.5}));
-    EXPECT_EQ(r.question_store,
-              (std::vector<std::string>{"7 + 5 = ?? ", "3 + 4 = ?? ", "1 + 1 = ?? "}));
-    EXPECT_EQ(r.input_answer, (std::vector<std::string>{"12", "6", "2"}));
-    EXPECT_EQ(r.correct_ans, (std::vector<std::string>{"12", "7", "2"}));
-    EXPECT_EQ(r.check_storage, (std::vector<std::string>{"Correct", "Wrong", "Correct"}));
-    EXPECT_EQ(r.text_round, 3);
-    EXPECT_EQ(r.tic, 100.0);
-    EXPECT_EQ(r.toc, 118.0);
-    EXPECT_EQ(r.total_time, 18.0);
-    EXPECT_EQ(r.timestart, (std::vector<double>{101.0, 104.0, 105.0}));
-    EXPECT_EQ(r.timeend, (std::vector<double>{103.3456, 104.5678, 117.3456}));
+    // Each round from just before its header to just after its line; the game from "GO!!" to
+    // the end of the last round.
+    const GameRecord expected{.setup = g.app.config,
+                              .rounds = {{"7 + 5 = ?? ", "12", "12", true, 101.0, 103.3456},
+                                         {"3 + 4 = ?? ", "6", "7", false, 104.0, 104.5678},
+                                         {"1 + 1 = ?? ", "2", "2", true, 105.0, 117.3456}},
+                              .right = 2,
+                              .wrong = 1,
+                              .combo = 1,
+                              .highest_combo = 1,
+                              .score = 2,
+                              .accuracy = 81.25,
+                              .start = 100.0,
+                              .end = 118.0};
+    EXPECT_EQ(g.app.record, expected);
     // Rounded times, and their shares of 18 s computed from the rounded times.
-    EXPECT_EQ(r.timestorage, (std::vector<double>{2.35, 0.57, 12.35}));
-    EXPECT_EQ(r.time_per_store, (std::vector<double>{13.06, 3.17, 68.61}));
-    EXPECT_EQ(r.info_text1, "\nTotal Round  : 3");
-    EXPECT_EQ(r.info_text2, "Number Range : 0 - 10");
-    EXPECT_EQ(r.info_text3, "Mode :");
-    EXPECT_EQ(r.info_text4,
-              "  / - Plus (+)\n  x - Minus (-)\n  x - Mutipilcation (x)\n  x - Divide (\u00f7)");
+    EXPECT_EQ(compute_results(g.app.record, 5).round_times,
+              (std::vector<RoundTime>{{2.35, 13.06}, {0.57, 3.17}, {12.35, 68.61}}));
 }
 
 TEST(Rounds, ColouredCountdownStatusAndVerdicts) {
@@ -130,10 +128,6 @@ TEST(Rounds, ColouredCountdownStatusAndVerdicts) {
                              "",
                              status("75.0%", "1", "1", "x0", "1")}),
                       g.console.output);
-    EXPECT_EQ(g.app.record.info_text4, "  " + fg256("46", "/") + " - Plus (+)\n  " +
-                                           fg256("196", "x") + " - Minus (-)\n  " +
-                                           fg256("196", "x") + " - Mutipilcation (x)\n  " +
-                                           fg256("196", "x") + " - Divide (\u00f7)");
 }
 
 TEST(Rounds, TenCorrectScoresCappedByMaxComboScore) {
@@ -146,9 +140,9 @@ TEST(Rounds, TenCorrectScoresCappedByMaxComboScore) {
         EXPECT_EQ(st[i + 1], "100.0%  " + std::to_string(i + 1) + " | 0  x" +
                                  std::to_string(i + 1) + "  Score : " + scores[i]);
     }
-    EXPECT_EQ(g.app.record.hi_combo, 10);
+    EXPECT_EQ(g.app.record.highest_combo, 10);
     EXPECT_EQ(g.app.record.score, 40);
-    EXPECT_EQ(g.app.record.real_accu, 100.0);
+    EXPECT_EQ(g.app.record.accuracy, 100.0);
 }
 
 TEST(Rounds, MaxComboScoreIsReadAsWholeNumber) {
@@ -173,7 +167,7 @@ TEST(Rounds, WrongAnswerResetsComboNotHighestCombo) {
     Game g;
     g.play("ccwc");
     EXPECT_EQ(g.app.record.combo, 1);
-    EXPECT_EQ(g.app.record.hi_combo, 2);
+    EXPECT_EQ(g.app.record.highest_combo, 2);
     EXPECT_EQ(g.app.record.score, 1 + 2 + 1);
 }
 
@@ -186,7 +180,7 @@ TEST(Rounds, AccuracyShownWithTwoDecimals) {
     EXPECT_EQ(st[2], "81.25%  1 | 1  x1  Score : 1");
     EXPECT_EQ(st[3], "85.94%  2 | 1  x2  Score : 3");
     EXPECT_EQ(st[4], "89.45%  3 | 1  x3  Score : 6");
-    EXPECT_EQ(g.app.record.real_accu, 89.453125);
+    EXPECT_EQ(g.app.record.accuracy, 89.453125);
 }
 
 TEST(Rounds, AccuracyDoubleArithmetic) {
@@ -210,7 +204,7 @@ TEST(Rounds, AccuracyDoubleArithmetic) {
         Game g;
         g.set(SettingKey::PersentTorrance, Whole(c.t));
         g.play(c.marks);
-        EXPECT_EQ(g.app.record.real_accu, c.accu);
+        EXPECT_EQ(g.app.record.accuracy, c.accu);
         const auto st = status_lines(g.console.output);
         EXPECT_EQ(st.back().substr(0, st.back().find(' ')), c.shown);
     }
@@ -222,9 +216,12 @@ TEST(Rounds, TypedLinesStoredVerbatim) {
     g.app.config.noround = Whole(4);
     g.console.feed({"", " 2 ", "2", "02"});
     play_rounds(g.app);
-    EXPECT_EQ(g.app.record.input_answer, (std::vector<std::string>{"", " 2 ", "2", "02"}));
-    EXPECT_EQ(g.app.record.check_storage,
-              (std::vector<std::string>{"Wrong", "Wrong", "Correct", "Wrong"}));
+    // The clock stands still at 1000 s.
+    auto round = [](const std::string& typed, bool right) {
+        return Round{"1 + 1 = ?? ", typed, "2", right, 1000.0, 1000.0};
+    };
+    EXPECT_EQ(g.app.record.rounds, (std::vector<Round>{round("", false), round(" 2 ", false),
+                                                       round("2", true), round("02", false)}));
 }
 
 TEST(Rounds, AnswerTimesRoundedAndRead) {
@@ -234,10 +231,10 @@ TEST(Rounds, AnswerTimesRoundedAndRead) {
     h.clock.readings = {0.0, 10.0, 12.3456, 20.0, 20.5678, 30.0, 42.3456, 50.0, 50.9985, 60.0};
     h.console.feed({"2", "2", "2", "2"});
     play_rounds(h.app);
-    EXPECT_EQ(h.app.record.timestorage, (std::vector<double>{2.35, 0.57, 12.35, 1.0}));
-    EXPECT_EQ(h.app.record.total_time, 60.0);
+    EXPECT_EQ(h.app.record.total_time(), 60.0);
     // 2.35 / 60 x 100 = 3.9166..., 0.57 -> 0.95, 12.35 -> 20.5833..., 1.0 -> 1.6666...
-    EXPECT_EQ(h.app.record.time_per_store, (std::vector<double>{3.92, 0.95, 20.58, 1.67}));
+    EXPECT_EQ(compute_results(h.app.record, 5).round_times,
+              (std::vector<RoundTime>{{2.35, 3.92}, {0.57, 0.95}, {12.35, 20.58}, {1.0, 1.67}}));
 }
 
 TEST(Rounds, FinishPauseDuration) {
@@ -268,11 +265,11 @@ TEST(Rounds, FinishPauseIsNotCountedInTheTotalTime) {
     g.clock.sleep_advances = true;
     g.set(SettingKey::PauseFinishDur, 1.5);
     g.play("cc");
-    const SessionRecord& r = g.app.record;
+    const GameRecord& r = g.app.record;
     EXPECT_EQ(g.clock.sleeps, (std::vector<double>{1, 1, 1, 1, 1.5}));
-    EXPECT_EQ(r.tic, 1004.0);  // after the countdown's four seconds
-    EXPECT_EQ(r.toc, 1004.0);  // before the pause
-    EXPECT_EQ(r.total_time, 0.0);
+    EXPECT_EQ(r.start, 1004.0);  // after the countdown's four seconds
+    EXPECT_EQ(r.end, 1004.0);    // before the pause
+    EXPECT_EQ(r.total_time(), 0.0);
     EXPECT_EQ(g.clock.time, 1005.5);
 }
 
@@ -282,7 +279,7 @@ TEST(Rounds, AccuracyLeavingTheFiniteRangeStillPlays) {
     Game g;
     g.set(SettingKey::PersentTorrance, Whole("1" + std::string(400, '0')));
     g.play("wc");
-    EXPECT_TRUE(std::isnan(g.app.record.real_accu));
+    EXPECT_TRUE(std::isnan(g.app.record.accuracy));
     auto st = status_lines(g.console.output);
     EXPECT_EQ(st[1], "-inf%  0 | 1  x0  Score : 0");
     EXPECT_EQ(st[2], "nan%  1 | 1  x1  Score : 1");
@@ -290,21 +287,25 @@ TEST(Rounds, AccuracyLeavingTheFiniteRangeStillPlays) {
     Game h;
     h.set(SettingKey::PersentTorrance, Whole("-1" + std::string(400, '0')));
     h.play("w");
-    EXPECT_EQ(h.app.record.real_accu, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(h.app.record.accuracy, std::numeric_limits<double>::infinity());
 }
 
 TEST(Rounds, NewGameEmptiesTheRecord) {
     Game g;
     g.play("wcc");
     g.play("c");
-    const SessionRecord& r = g.app.record;
-    EXPECT_EQ(r.correct, 1);
-    EXPECT_EQ(r.wrong, 0);
-    EXPECT_EQ(r.hi_combo, 1);
-    EXPECT_EQ(r.score, 1);
-    EXPECT_EQ(r.real_accu, 100.0);
-    EXPECT_EQ(r.input_answer.size(), 1u);
-    EXPECT_EQ(r.timestorage.size(), 1u);
+    // Only the last game: one round, its counts, and the setup it was played with.
+    const GameRecord expected{.setup = g.app.config,
+                              .rounds = {{"1 + 1 = ?? ", "2", "2", true, 1000.0, 1000.0}},
+                              .right = 1,
+                              .wrong = 0,
+                              .combo = 1,
+                              .highest_combo = 1,
+                              .score = 1,
+                              .accuracy = 100.0,
+                              .start = 1000.0,
+                              .end = 1000.0};
+    EXPECT_EQ(g.app.record, expected);
 }
 
 TEST(Rounds, TypedRoundCountPlaysItsValue) {
@@ -313,8 +314,8 @@ TEST(Rounds, TypedRoundCountPlaysItsValue) {
     g.app.config.noround = std::string("007");
     g.console.feed(std::vector<std::string>(7, "2"));
     play_rounds(g.app);
-    EXPECT_EQ(g.app.record.input_answer.size(), 7u);
-    EXPECT_EQ(g.app.record.info_text1, "\nTotal Round  : 007");
+    EXPECT_EQ(g.app.record.rounds.size(), 7u);
+    EXPECT_EQ(g.app.record.setup.noround, ConfigNumber(std::string("007")));
     EXPECT_TRUE(g.console.input.empty());
 }
 
@@ -324,7 +325,8 @@ TEST(Rounds, EndOfInputDuringARoundEndsTheGame) {
     g.app.config.noround = Whole(3);
     g.console.feed({"2"});
     EXPECT_THROW(play_rounds(g.app), EndOfInput);
-    EXPECT_EQ(g.app.record.correct, 1);
+    EXPECT_EQ(g.app.record.right, 1);
+    EXPECT_EQ(g.app.record.rounds.size(), 1u);
 }
 
 }  // namespace

@@ -42,12 +42,11 @@ const std::string saved = lines({"Saving....", "Save Complete", "Press enter key
 struct SaveGame : ScreenHarness {
     SaveGame() {
         app.record = example_record();
-        app.config = example_config();
         calendar.time = example_time;
     }
     std::string run(std::vector<std::string> input) {
         console.feed(std::move(input));
-        save_game_screen(app);
+        save_game_screen(app, compute_results(app.record, 5));
         EXPECT_TRUE(console.input.empty()) << "input left over";
         return console.take();
     }
@@ -214,7 +213,7 @@ TEST(SaveGameScreen, LocationThatIsNoFolderOpensTheSelectorAgain) {
     app.setting = h.app.setting;
     app.pal = h.app.pal;
     h.console.feed({"2", "2", "u", "y", "x", "x"});
-    save_game_screen(app);
+    save_game_screen(app, compute_results(app.record, 5));
     const std::string out = h.console.take();
     EXPECT_NE(out.find("Use this directory? ( /numbrook/games ) ( Yes 1 | No 0 ) : y\n"
                        "[Error] Invaild Location Path\n\nDirectory Selection\n"),
@@ -227,9 +226,6 @@ TEST(SaveGameScreen, LocationThatIsNoFolderOpensTheSelectorAgain) {
 
 TEST(SaveGameScreen, ResultsScreenOpensItAndIsDrawnAgain) {
     SaveGame h;
-    h.app.record.timestorage = {1.0, 1.0, 1.0};
-    h.app.record.time_per_store = {10.0, 10.0, 10.0};
-    h.app.record.total_time = 10.0;
     h.console.feed({"s", "x", "*", "+", ""});
     EXPECT_THROW(results_screen(h.app), EndOfInput);
     const std::string out = h.console.take();
@@ -260,13 +256,12 @@ struct DiskSave : ::testing::Test {
         app.setting.set(SettingKey::NoColor, true);
         app.pal = change_col(app.setting);
         app.record = example_record();
-        app.config = example_config();
         calendar.time = example_time;
         console.echo = true;
     }
     std::string run(std::vector<std::string> input) {
         console.feed(std::move(input));
-        save_game_screen(app);
+        save_game_screen(app, compute_results(app.record, 5));
         EXPECT_TRUE(console.input.empty()) << "input left over";
         return console.take();
     }
@@ -314,7 +309,7 @@ TEST_F(DiskSave, WriteFailingPartWayLeavesNoFile) {
     {
         const FileSizeLimit limit(10);  // the file stops growing after 10 bytes
         ASSERT_TRUE(limit.ok());
-        save_game_screen(app);
+        save_game_screen(app, compute_results(app.record, 5));
     }
     const std::string out = console.take();
     EXPECT_NE(out.find("Saving....\n[Error] Cannot save " + saves_dir() + "/" + file +

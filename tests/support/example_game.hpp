@@ -1,30 +1,18 @@
 // A finished game of three rounds (3 and the range 1 to 10 typed; addition, subtraction and
 // multiplication on; two right answers, then a wrong one) and its two saved forms at
-// 14:05:09 on Fri 7 March 2025, seven hours ahead of UTC.
+// 14:05:09 on Fri 7 March 2025, seven hours ahead of UTC. Also games made of answer times
+// alone, for the screens that show times.
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "numbrook/game/game_config.hpp"
-#include "numbrook/game/session_record.hpp"
+#include "numbrook/game/game_record.hpp"
+#include "numbrook/game/results.hpp"
 #include "numbrook/text/dates.hpp"
+#include "support/game_print.hpp"
 
 namespace numbrook::testing {
-
-inline SessionRecord example_record() {
-    SessionRecord r;
-    r.time_min = 0;
-    r.time_sec = 4.75;
-    r.text_real_accu = "75.0";
-    r.score = 3;
-    r.hi_combo = 2;
-    r.correct = 2;
-    r.wrong = 1;
-    r.question_store = {"3 + 4 = ?? ", "5 x 2 = ?? ", "9 - 6 = ?? "};
-    r.timestorage = {1.52, 2.3, 0.87};
-    r.input_answer = {"7", "10", "2"};
-    return r;
-}
 
 inline GameConfig example_config() {
     GameConfig c;
@@ -34,6 +22,41 @@ inline GameConfig example_config() {
     c.minus_key = "1";
     c.muti_key = "1";
     return c;
+}
+
+// 4.75 s from "GO!!" to the end; the rounds took 1.52, 2.3 and 0.87 s once rounded.
+inline GameRecord example_record() {
+    return GameRecord{.setup = example_config(),
+                      .rounds = {{"3 + 4 = ?? ", "7", "7", true, 100.01, 101.53},
+                                 {"5 x 2 = ?? ", "10", "10", true, 101.55, 103.85},
+                                 {"9 - 6 = ?? ", "2", "3", false, 103.87, 104.74}},
+                      .right = 2,
+                      .wrong = 1,
+                      .combo = 0,
+                      .highest_combo = 2,
+                      .score = 3,
+                      .accuracy = 75.0,
+                      .start = 100.0,
+                      .end = 104.75};
+}
+
+// The results of the example with MaxComboScore 5.
+inline GameResults example_results() {
+    return compute_results(example_record(), Whole(5));
+}
+
+// A game of rounds that took these times (each round from clock reading 0), all answered
+// right, lasting total seconds; its setup counts as many rounds.
+inline GameRecord timed_game(const std::vector<double>& seconds, double total) {
+    GameRecord r;
+    r.setup.noround = Whole(static_cast<unsigned long>(seconds.size()));
+    for (std::size_t i = 0; i < seconds.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        r.rounds.push_back({n + " + 1 = ?? ", n, n, true, 0.0, seconds[i]});
+    }
+    r.right = Whole(static_cast<unsigned long>(seconds.size()));
+    r.end = total;
+    return r;
 }
 
 inline const LocalTime example_time{5, 7, 3, 2025, 14, 5, 9, 7 * 60};

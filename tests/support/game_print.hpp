@@ -1,0 +1,17 @@
+// Readable failure messages for tests that compare whole rounds, records and results.
+#pragma once
+
+#include <ostream>
+
+#include "numbrook/game/game_record.hpp"
+#include "numbrook/game/results.hpp"
+
+namespace numbrook {
+
+void PrintTo(const Round& r, std::ostream* os);
+void PrintTo(const GameRecord& r, std::ostream* os);
+void PrintTo(const RoundTime& t, std::ostream* os);
+void PrintTo(const MarkedRound& m, std::ostream* os);
+void PrintTo(const GameResults& r, std::ostream* os);
+
+}  // namespace numbrook
