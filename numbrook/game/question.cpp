@@ -22,13 +22,6 @@ std::string join(std::initializer_list<std::string_view> parts) {
     return out;
 }
 
-// The sign as shown: "*" as "x", "/" as "÷".
-std::string_view shown_sign(Operation op) {
-    if (op == Operation::Mul) return "x";
-    if (op == Operation::Div) return "\xc3\xb7";  // ÷
-    return sign_of(op);
-}
-
 // The question as shown, into shown (its capacity kept): "*" as "x", "/" as "÷", then
 // " = ?? ".
 void shown_text(std::string_view sign_form, std::string& shown) {
@@ -64,7 +57,8 @@ bool is_zero(const Num& v) {
     return std::get<double>(v) == 0.0;
 }
 
-// The value of a Bracket question, or nothing when one of its divisions has a zero divisor.
+}  // namespace
+
 std::optional<Num> bracket_value(int place, Operation op1, Operation op2, const Whole& n1,
                                  const Whole& n2, const Whole& n3) {
     if (place == 0) {
@@ -78,7 +72,11 @@ std::optional<Num> bracket_value(int place, Operation op1, Operation op2, const 
     return apply(op1, Num(n1), inner);
 }
 
-}  // namespace
+std::string_view shown_sign(Operation op) {
+    if (op == Operation::Mul) return "x";
+    if (op == Operation::Div) return "\xc3\xb7";  // ÷
+    return sign_of(op);
+}
 
 std::string_view sign_of(Operation op) {
     switch (op) {

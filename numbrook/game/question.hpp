@@ -31,8 +31,14 @@ struct DrawContext {
 Whole randomnum(const DrawContext& ctx);
 // One enabled operation, drawn uniformly. Throws std::logic_error when none is enabled.
 Operation randomoper(const DrawContext& ctx);
+// The value of a Bracket question: placement 0 "(n1 op1 n2) op2 n3", 1 "n1 op1 (n2 op2 n3)";
+// nothing when one of its divisions has a zero divisor.
+std::optional<Num> bracket_value(int place, Operation op1, Operation op2, const Whole& n1,
+                                 const Whole& n2, const Whole& n3);
 // The sign of an operation in question texts: "+", "-", "*", "/".
 std::string_view sign_of(Operation op);
+// The sign of an operation as shown to the player: "+", "-", "x", "÷".
+std::string_view shown_sign(Operation op);
 
 // One question as the player meets it.
 struct Question {

@@ -193,6 +193,17 @@ bool DiskFiles::is_dir(const std::string& path) {
     return ::stat(resolve(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+FileKind DiskFiles::kind(const std::string& path) {
+    struct stat st {};
+    if (::lstat(resolve(path).c_str(), &st) != 0)
+        return errno == ENOENT ? FileKind::Missing : FileKind::Other;
+    if (S_ISREG(st.st_mode)) return FileKind::Regular;
+    if (S_ISDIR(st.st_mode)) return FileKind::Folder;
+    if (S_ISLNK(st.st_mode)) return FileKind::Link;
+    if (S_ISFIFO(st.st_mode)) return FileKind::Fifo;
+    return FileKind::Other;
+}
+
 bool DiskFiles::make_dir(const std::string& path, std::string* err) {
     if (::mkdir(resolve(path).c_str(), 0777) == 0 || (errno == EEXIST && is_dir(path))) return true;
     if (err) *err = errno_text(errno);

@@ -19,6 +19,7 @@ class DiskFiles : public Files {
     FileStream open_read(const std::string& path) override;
     bool is_file(const std::string& path) override;
     bool is_dir(const std::string& path) override;
+    FileKind kind(const std::string& path) override;
     bool make_dir(const std::string& path, std::string* err) override;
     bool write_atomic(const std::string& path, std::string_view data, std::string* err) override;
     bool create_new(const std::string& path, std::string_view data, std::string* err) override;

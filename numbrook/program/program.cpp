@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "numbrook/program/history_commands.hpp"
 #include "numbrook/records/default_data.hpp"
 #include "numbrook/records/presets.hpp"
 #include "numbrook/screens/first_run_wizard.hpp"
@@ -88,9 +89,14 @@ void prepare_folders(App& app) {
     ensure_file(app, "data/country.json", default_country_json(), "from the built-in country list");
 }
 
-int run(App& app) {
+int run(App& app, StartOptions options) {
+    std::unique_ptr<History> history;
     try {
         prepare_folders(app);
+        if (options.record_history) {
+            history = open_history_for_play(app);
+            app.history = history.get();
+        }
         app.config = GameConfig{};
         std::string notice;
         app.setting = load_setting(app.files, &notice);
@@ -106,8 +112,10 @@ int run(App& app) {
     } catch (const std::bad_alloc&) {
         // Files are read within limits that fit them; this is the last guard all the same.
         app.console.write("\n[Error] Out of memory; the game ends here\n");
+        app.history = nullptr;
         return 1;
     }
+    app.history = nullptr;
     return 0;
 }
 

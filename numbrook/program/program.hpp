@@ -8,8 +8,13 @@ namespace numbrook {
 // Creates what is missing of the data and saves folders from the built-in defaults, and
 // removes the temporary files that writes cut short by a crash left there.
 void prepare_folders(App& app);
-// Start-up in order (settings, palette, profile), then the main loop until Exit.
-// Returns the exit status; end of input ends it with 0.
-int run(App& app);
+// What start-up adds to the classic game.
+struct StartOptions {
+    bool record_history = false;  // open the history file and record every game in it
+};
+
+// Start-up in order (folders, the history when asked for, settings, palette, profile), then
+// the main loop until Exit. Returns the exit status; end of input ends it with 0.
+int run(App& app, StartOptions options = {});
 
 }  // namespace numbrook

@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "numbrook/game/version.hpp"
+#include "numbrook/records/history_session.hpp"
 #include "numbrook/text/json.hpp"
+#include "numbrook/text/split.hpp"
 #include "numbrook/text/utf8.hpp"
 
 namespace numbrook {
@@ -139,6 +141,213 @@ std::string saved_game_json(const GameRecord& r, const GameResults& res, const L
 std::string saved_game(SaveFormat format, const GameRecord& r, const GameResults& res,
                        const LocalTime& t) {
     return format == SaveFormat::Txt ? saved_game_text(r, res, t) : saved_game_json(r, res, t);
+}
+
+namespace {
+
+// The LocalTime of "%H %M %S %d %m %Y %z"; nothing when it is not one.
+std::optional<LocalTime> read_save_time(std::string_view text) {
+    const std::vector<std::string_view> p = split_spaces(text);
+    if (p.size() != 7 || p[5].size() != 4 || p[6].size() != 5) return std::nullopt;
+    int v[6] = {};
+    for (int i = 0; i < 6; ++i) {
+        const std::string_view part = p[static_cast<std::size_t>(i)];
+        if (i < 5 && part.size() != 2) return std::nullopt;
+        for (char c : part) {
+            if (c < '0' || c > '9') return std::nullopt;
+            v[i] = v[i] * 10 + (c - '0');
+        }
+    }
+    const std::string_view z = p[6];
+    if (z[0] != '+' && z[0] != '-') return std::nullopt;
+    int zone[2] = {};
+    for (int i = 0; i < 2; ++i)
+        for (std::size_t k = 1 + 2 * static_cast<std::size_t>(i);
+             k < 3 + 2 * static_cast<std::size_t>(i); ++k) {
+            if (z[k] < '0' || z[k] > '9') return std::nullopt;
+            zone[i] = zone[i] * 10 + (z[k] - '0');
+        }
+    LocalTime t;
+    t.hour = v[0];
+    t.minute = v[1];
+    t.second = v[2];
+    t.day = v[3];
+    t.month = v[4];
+    t.year = v[5];
+    t.utc_offset_minutes = (z[0] == '-' ? -1 : 1) * (zone[0] * 60 + zone[1]);
+    if (t.hour > 23 || t.minute > 59 || t.second > 60 || zone[1] > 59 ||
+        save_time_text(t) != text ||
+        !read_day_text(year_text(t.year) + "-" + two(t.month) + "-" + two(t.day)))
+        return std::nullopt;
+    t.weekday = static_cast<int>(((day_number(t.year, t.month, t.day) + 4) % 7 + 7) % 7);
+    return t;
+}
+
+std::optional<Whole> read_count(std::string_view text) {
+    const std::optional<Whole> w = parse_whole(text);
+    if (!w || whole_text(*w) != text) return std::nullopt;
+    return w;
+}
+
+// The text form, line by line (see saved_game_text).
+std::optional<SavedGame> read_text_form(std::string_view data, std::string* err) {
+    const auto fail = [err](const std::string& why) {
+        *err = why;
+        return std::nullopt;
+    };
+    const std::vector<std::string_view> lines = split_at(data, '\n');
+    const std::size_t n = lines.size();
+    if (n < 6 || !lines[1].empty() || !lines[n - 4].empty())
+        return fail("not the lines of a saved game");
+    SavedGame g;
+    const std::vector<std::string_view> totals = split_spaces(lines[0]);
+    if (totals.size() != 7) return fail("line 1 does not hold the seven totals");
+    std::optional<Whole> w[5];
+    const std::size_t whole_at[5] = {0, 3, 4, 5, 6};
+    for (std::size_t i = 0; i < 5; ++i)
+        if (!(w[i] = read_count(totals[whole_at[i]]))) return fail("line 1: a total is no number");
+    g.minutes = *w[0];
+    g.score = *w[1];
+    g.highest_combo = *w[2];
+    g.right = *w[3];
+    g.wrong = *w[4];
+    g.seconds = totals[1];
+    g.accuracy = totals[2];
+    for (std::size_t i = 2; i + 4 < n; ++i) {
+        const std::string_view line = lines[i];
+        const std::size_t q = line.find(" = ?? ");
+        const std::size_t t = q == std::string_view::npos ? q : line.find(' ', q + 6);
+        if (t == std::string_view::npos)
+            return fail("line " + std::to_string(i + 1) + " is not a round");
+        g.rounds.push_back({std::string(line.substr(0, q + 6)),
+                            std::string(line.substr(q + 6, t - q - 6)),
+                            std::string(line.substr(t + 1))});
+    }
+    const std::optional<LocalTime> at = read_save_time(lines[n - 3]);
+    if (!at) return fail("line " + std::to_string(n - 2) + " is not the time of saving");
+    g.saved_at = *at;
+    const std::vector<std::string_view> c = split_spaces(lines[n - 2]);
+    if (c.size() != 7) return fail("line " + std::to_string(n - 1) + " is not the setup");
+    g.noround = std::string(c[0]);
+    g.ran_num1 = std::string(c[1]);
+    g.ran_num2 = std::string(c[2]);
+    g.add_key = c[3];
+    g.minus_key = c[4];
+    g.muti_key = c[5];
+    g.div_key = c[6];
+    g.version = lines[n - 1];
+    return g;
+}
+
+// A member of the JSON form of the kind given.
+const JsonValue* member(const JsonValue& doc, const char* key, JsonValue::Kind kind) {
+    const JsonValue* v = doc.find(key);
+    return v != nullptr && v->kind == kind ? v : nullptr;
+}
+
+std::optional<ConfigNumber> config_member(const JsonValue& doc, const char* key) {
+    const JsonValue* v = doc.find(key);
+    if (v == nullptr) return std::nullopt;
+    if (v->kind == JsonValue::Kind::String) return ConfigNumber(v->string);
+    if (v->kind == JsonValue::Kind::Whole) return ConfigNumber(v->whole);
+    return std::nullopt;
+}
+
+// The JSON form (see saved_game_json).
+std::optional<SavedGame> read_json_form(std::string_view data, std::string* err) {
+    const auto fail = [err](const std::string& why) {
+        *err = why;
+        return std::nullopt;
+    };
+    std::string json_err;
+    const std::optional<JsonValue> doc = parse_json(data, &json_err);
+    if (!doc) return fail("not valid JSON (" + json_err + ")");
+    if (doc->kind != JsonValue::Kind::Object) return fail("no JSON object");
+    using K = JsonValue::Kind;
+    SavedGame g;
+    const char* const wholes[] = {"time_min", "score", "hi_combo", "correct", "wrong"};
+    Whole* const whole_fields[] = {&g.minutes, &g.score, &g.highest_combo, &g.right, &g.wrong};
+    for (std::size_t i = 0; i < 5; ++i) {
+        const JsonValue* v = member(*doc, wholes[i], K::Whole);
+        if (v == nullptr) return fail(std::string("no whole number \"") + wholes[i] + "\"");
+        *whole_fields[i] = v->whole;
+    }
+    const char* const texts[] = {"time_sec", "accu",  "time", "add",
+                                 "minus",    "multi", "div",  "version"};
+    std::string time_text;
+    std::string* const text_fields[] = {&g.seconds,   &g.accuracy, &time_text, &g.add_key,
+                                        &g.minus_key, &g.muti_key, &g.div_key, &g.version};
+    for (std::size_t i = 0; i < 8; ++i) {
+        const JsonValue* v = member(*doc, texts[i], K::String);
+        if (v == nullptr) return fail(std::string("no text \"") + texts[i] + "\"");
+        *text_fields[i] = v->string;
+    }
+    const std::optional<LocalTime> at = read_save_time(time_text);
+    if (!at) return fail("\"time\" is not the time of saving");
+    g.saved_at = *at;
+    const char* const configs[] = {"round", "ran_num1", "ran_num2"};
+    ConfigNumber* const config_fields[] = {&g.noround, &g.ran_num1, &g.ran_num2};
+    for (std::size_t i = 0; i < 3; ++i) {
+        std::optional<ConfigNumber> v = config_member(*doc, configs[i]);
+        if (!v) return fail(std::string("no setting \"") + configs[i] + "\"");
+        *config_fields[i] = std::move(*v);
+    }
+    const JsonValue* rounds = member(*doc, "gameround", K::Object);
+    if (rounds == nullptr) return fail("no object \"gameround\"");
+    for (std::size_t i = 0; i < rounds->object.size(); ++i) {
+        const JsonMember& m = rounds->object[i];
+        const JsonValue* q = member(m.second, "question", K::String);
+        const JsonValue* t = member(m.second, "time", K::String);
+        const JsonValue* in = member(m.second, "input", K::String);
+        if (m.first != std::to_string(i + 1) || m.second.kind != K::Object || q == nullptr ||
+            t == nullptr || in == nullptr)
+            return fail("round " + std::to_string(i + 1) + " is not a round");
+        g.rounds.push_back({q->string, t->string, in->string});
+    }
+    return g;
+}
+
+// A config number as the text form writes it.
+ConfigNumber as_text(const ConfigNumber& n) {
+    return config_text(n);
+}
+
+}  // namespace
+
+SavedGame saved_game_content(SaveFormat format, const GameRecord& r, const GameResults& res,
+                             const LocalTime& t) {
+    SavedGame g;
+    const bool text = format == SaveFormat::Txt;
+    // The text form is all UTF-8: what the writer replaced is read back replaced.
+    const auto written = [text](const std::string& s) { return text ? valid_utf8_text(s) : s; };
+    g.minutes = res.minutes;
+    g.seconds = format_sig(res.seconds, 4);
+    g.accuracy = adaptive_sig(r.accuracy);
+    g.score = r.score;
+    g.highest_combo = r.highest_combo;
+    g.right = r.right;
+    g.wrong = r.wrong;
+    for (std::size_t i = 0; i < r.rounds.size(); ++i)
+        g.rounds.push_back(
+            {written(r.rounds[i].question), round_time_text(res, i), written(r.rounds[i].typed)});
+    g.saved_at = t;
+    const GameConfig& c = r.setup;
+    g.noround = text ? as_text(c.noround) : c.noround;
+    g.ran_num1 = text ? as_text(c.ran_num1) : c.ran_num1;
+    g.ran_num2 = text ? as_text(c.ran_num2) : c.ran_num2;
+    g.add_key = written(c.add_key);
+    g.minus_key = written(c.minus_key);
+    g.muti_key = written(c.muti_key);
+    g.div_key = written(c.div_key);
+    g.version = VERSION;
+    return g;
+}
+
+std::optional<SavedGame> read_saved_game(std::string_view data, std::string* err) {
+    std::string ignored;
+    if (err == nullptr) err = &ignored;
+    if (data.starts_with('{')) return read_json_form(data, err);
+    return read_text_form(data, err);
 }
 
 }  // namespace numbrook

@@ -1,9 +1,13 @@
-// Saved-game files: the text and JSON forms of a finished game, and the default file name.
-// Pure functions of the game's record, its results and the local time of saving. Every
-// round of the record is written; res is compute_results of the same record.
+// Saved-game files: the text and JSON forms of a finished game, the default file name, and
+// the reader of both forms. The writers are pure functions of the game's record, its results
+// and the local time of saving. Every round of the record is written; res is compute_results
+// of the same record.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "numbrook/game/game_record.hpp"
 #include "numbrook/game/results.hpp"
@@ -30,5 +34,38 @@ std::string saved_game_json(const GameRecord& r, const GameResults& res, const L
 // The form of the format given.
 std::string saved_game(SaveFormat format, const GameRecord& r, const GameResults& res,
                        const LocalTime& t);
+
+// One round of a saved game as written.
+struct SavedRound {
+    std::string question;  // as shown, ending " = ?? "
+    std::string time;      // the round's time, 4 significant digits
+    std::string typed;     // the typed answer
+
+    // Field by field.
+    bool operator==(const SavedRound&) const = default;
+};
+
+// What a saved game holds, as written: the texts kept as texts, the whole numbers as numbers.
+struct SavedGame {
+    Whole minutes;         // time_min
+    std::string seconds;   // time_sec
+    std::string accuracy;  // accu
+    Whole score, highest_combo, right, wrong;
+    std::vector<SavedRound> rounds;
+    LocalTime saved_at;                        // weekday worked out from the date
+    ConfigNumber noround, ran_num1, ran_num2;  // texts in the text form
+    std::string add_key, minus_key, muti_key, div_key;
+    std::string version;
+
+    // Field by field.
+    bool operator==(const SavedGame&) const = default;
+};
+
+// What the writer of that format writes for the game, as the reader gives it back.
+SavedGame saved_game_content(SaveFormat format, const GameRecord& r, const GameResults& res,
+                             const LocalTime& t);
+// A saved game in either form (JSON when it starts with "{"); nothing with err set when the
+// data is no saved game.
+std::optional<SavedGame> read_saved_game(std::string_view data, std::string* err);
 
 }  // namespace numbrook

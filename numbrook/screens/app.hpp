@@ -8,6 +8,7 @@
 #include "numbrook/game/game_config.hpp"
 #include "numbrook/game/game_record.hpp"
 #include "numbrook/game/release_links.hpp"
+#include "numbrook/records/game_log.hpp"
 #include "numbrook/records/profile.hpp"
 #include "numbrook/records/settings.hpp"
 #include "numbrook/seams/calendar.hpp"
@@ -42,6 +43,7 @@ struct App : Seams {
     std::string lastest_version = "-.-.-";
     ReleaseLinks links = built_in_links();  // release archive, download and project pages
     GameRecord record;                      // the game played last
+    GameLog* history = nullptr;  // where finished games are recorded; none: not recorded
 
     explicit App(const Seams& s) : Seams(s) {}
     Screen screen() { return Screen{console, setting, pal}; }

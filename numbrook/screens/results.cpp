@@ -6,6 +6,7 @@
 #include "numbrook/game/version.hpp"
 #include "numbrook/screens/detail_view.hpp"
 #include "numbrook/screens/exp_award.hpp"
+#include "numbrook/screens/game_recording.hpp"
 #include "numbrook/screens/save_game.hpp"
 
 namespace numbrook {
@@ -81,6 +82,7 @@ void results_screen(App& app) {
     const GameResults res =
         compute_results(app.record, app.setting.whole(SettingKey::MaxComboScore));
     const LocalTime date = app.calendar.now();
+    record_game(app, res, date);
     Screen sc = app.screen();
     for (;;) {
         draw_results(app, res);

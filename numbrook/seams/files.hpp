@@ -49,6 +49,9 @@ struct DirListing {
     std::string error;              // why, when not ok
 };
 
+// What stands at a path, a link not followed.
+enum class FileKind { Missing, Regular, Folder, Link, Fifo, Other };
+
 class Files {
   public:
     virtual ~Files() = default;
@@ -61,6 +64,11 @@ class Files {
     virtual FileStream open_read(const std::string& path) = 0;
     virtual bool is_file(const std::string& path) = 0;
     virtual bool is_dir(const std::string& path) = 0;
+    // What stands at the path, without following a link or opening anything.
+    virtual FileKind kind(const std::string& path) {
+        if (is_dir(path)) return FileKind::Folder;
+        return is_file(path) ? FileKind::Regular : FileKind::Missing;
+    }
     // Creates a folder; true when it exists afterwards.
     virtual bool make_dir(const std::string& path, std::string* err) = 0;
     // Replaces the file atomically: a new temporary file beside it, synced, renamed over it,

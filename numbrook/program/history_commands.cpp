@@ -1,0 +1,123 @@
+#include "numbrook/program/history_commands.hpp"
+
+#include "numbrook/records/history_import.hpp"
+#include "numbrook/records/history_report.hpp"
+#include "numbrook/records/report_json.hpp"
+#include "numbrook/records/sha256.hpp"
+#include "numbrook/screens/progress_report.hpp"
+#include "numbrook/text/terminal_text.hpp"
+
+namespace numbrook {
+
+namespace {
+
+// The most a saved game may hold to be imported.
+constexpr std::size_t max_saved_game = 64 << 20;
+
+// The settings and palette the report is coloured with; the settings file is only read.
+void load_colours(App& app, bool colour, Console& errors) {
+    if (app.files.is_file(setting_path)) {
+        std::string notice;
+        app.setting = load_setting(app.files, &notice);
+        if (!notice.empty()) errors.write(notice + "\n");
+    } else {
+        app.setting = default_settings(app.files.root());
+    }
+    if (!colour) app.setting.set(SettingKey::NoColor, true);
+    app.pal = change_col(app.setting);
+}
+
+// One line about a file: imported, skipped, or why not; false when it was not imported.
+bool import_one(History& h, Files& files, const std::string& path, Console& out) {
+    const std::string name = one_line(path);
+    const FileRead read = files.read(path, max_saved_game);
+    if (!read.ok()) {
+        out.write("[Error] Could not read " + name + " (" + read.error + ")\n");
+        return false;
+    }
+    const std::string digest = sha256_hex(read.data);
+    std::string err;
+    if (h.has_source(digest, &err)) {
+        out.write("Skipped " + name + ": imported before\n");
+        return true;
+    }
+    if (!err.empty()) {
+        out.write("[Error] Could not read the history (" + err + ")\n");
+        return false;
+    }
+    const std::optional<SavedGame> game = read_saved_game(read.data, &err);
+    std::optional<HistorySession> s;
+    if (game) s = imported_session(*game, digest, &err);
+    if (!s) {
+        out.write("[Error] " + name + " is not a saved game (" + one_line(err) + ")\n");
+        return false;
+    }
+    if (err = h.add(*s); !err.empty()) {
+        out.write("[Error] Could not record " + name + " in the history (" + err + ")\n");
+        return false;
+    }
+    out.write("Imported " + name + ": " + std::to_string(s->rounds.size()) + " questions\n");
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<History> open_history_for_play(App& app) {
+    HistoryOpening opening;
+    std::unique_ptr<History> h = History::open(app.files, HistoryAccess::Record, opening);
+    if (!opening.problem.empty())
+        app.screen().line(opening.problem + "; games are not recorded in the history");
+    return h;
+}
+
+int run_stats(App& app, const CommandLine& command, bool colour, Console& errors) {
+    HistoryOpening opening;
+    std::unique_ptr<History> h = History::open(app.files, HistoryAccess::Read, opening);
+    if (!opening.problem.empty()) errors.write(opening.problem + "\n");
+    if (h == nullptr && !opening.missing) return 1;
+    if (command.format == ReportFormat::Csv) {
+        const std::string err =
+            h == nullptr ? "" : history_csv(*h, command.since, [&app](std::string_view text) {
+                app.console.write(text);
+            });
+        if (h == nullptr) app.console.write(history_csv_header);
+        if (!err.empty()) errors.write("[Error] Could not read the history (" + err + ")\n");
+        return err.empty() ? 0 : 1;
+    }
+    const LocalTime now = app.calendar.now();
+    std::string err;
+    const std::optional<ProgressReport> rep =
+        progress_report(h.get(), command.since, day_number(now.year, now.month, now.day), &err);
+    if (!rep) {
+        errors.write("[Error] Could not read the history (" + err + ")\n");
+        return 1;
+    }
+    if (command.format == ReportFormat::Json) {
+        app.console.write(report_json(*rep));
+        return 0;
+    }
+    load_colours(app, colour, errors);
+    Screen sc = app.screen();
+    show_progress_report(sc, *rep);
+    return 0;
+}
+
+int run_import(App& app, const CommandLine& command) {
+    std::string err;
+    if (!app.files.make_dir("data", &err)) {
+        app.console.write("[Error] Cannot create the folder data: " + err + "\n");
+        return 1;
+    }
+    HistoryOpening opening;
+    std::unique_ptr<History> h = History::open(app.files, HistoryAccess::Record, opening);
+    if (h == nullptr) {
+        app.console.write(opening.problem + "; nothing was imported\n");
+        return 1;
+    }
+    bool all = true;
+    for (const std::string& path : command.files)
+        all = import_one(*h, app.files, path, app.console) && all;
+    return all ? 0 : 1;
+}
+
+}  // namespace numbrook

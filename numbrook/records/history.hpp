@@ -1,0 +1,73 @@
+// The history of every game: one SQLite file, data/history.sqlite3, that each finished game
+// adds to in one transaction, with the summaries that the progress report reads kept up to
+// date in the same transaction.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "numbrook/records/game_log.hpp"
+#include "numbrook/records/history_session.hpp"
+#include "numbrook/records/sqlite.hpp"
+#include "numbrook/seams/files.hpp"
+
+namespace numbrook {
+
+// The history file, relative to the program's folder.
+inline constexpr const char* history_path = "data/history.sqlite3";
+// The schema this program writes (PRAGMA user_version).
+inline constexpr std::int64_t history_version = 1;
+
+// What the history is opened for: recording games (made when missing), or reading only.
+enum class HistoryAccess { Record, Read };
+
+// How an opening went.
+struct HistoryOpening {
+    std::string problem;    // one "[Error] ..." line; "" when there is none
+    bool missing = false;   // Read: no history file yet
+    bool writable = false;  // games can be recorded
+};
+
+class History : public GameLog {
+  public:
+    // Opens the history file of the program's folder in files. Anything but a regular file
+    // there (a folder, a FIFO, a link) is never opened; a file that is no history, is cut
+    // short or comes from a newer program is never written. nullptr when it cannot be read.
+    static std::unique_ptr<History> open(Files& files, HistoryAccess access,
+                                         HistoryOpening& opening);
+    // The same for a database file at an absolute path, without the kind check (benchmarks).
+    static std::unique_ptr<History> open_path(const std::string& path, HistoryAccess access,
+                                              HistoryOpening& opening);
+
+    // Adds a session and updates the summaries, in one transaction: "" when it was committed,
+    // else SQLite's message (nothing of it was recorded then).
+    std::string add(const HistorySession& s);
+    // Whether a session imported from a saved game of this digest is recorded; err is set
+    // when the history could not be read.
+    bool has_source(const std::string& digest, std::string* err);
+    // add() of the game's session.
+    std::string record_game(const GameRecord& r, const GameResults& res,
+                            const LocalTime& when) override;
+    // The connection, for the report's queries.
+    sql::Database& database() { return db_; }
+
+  private:
+    History() = default;
+    // Creates or brings the schema up to history_version.
+    sql::Status migrate(std::int64_t from);
+    sql::Status prepare_writes();
+    // The id of the setup, inserted when new.
+    sql::Status setup_id(const HistorySetup& setup, std::int64_t& id);
+    sql::Status add_rows(const HistorySession& s);
+
+    sql::Database db_;
+    sql::Statement insert_setup_, find_setup_, insert_session_, insert_round_, add_time_, add_day_,
+        add_best_, add_slow_, trim_slow_, add_miss_, find_source_;
+};
+
+// "[Error] {path} ..." for the kind of what stands there, when it is no regular file or
+// missing; "" otherwise.
+std::string history_kind_problem(FileKind kind);
+
+}  // namespace numbrook

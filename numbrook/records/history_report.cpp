@@ -1,0 +1,335 @@
+#include "numbrook/records/history_report.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+#include "numbrook/text/numbers.hpp"
+
+namespace numbrook {
+
+namespace {
+
+// The condition on sessions (as s) of a period: ?1 a bound on played_at a little before the
+// first day in any zone (so that the index on played_at serves), ?2 the first local day.
+constexpr const char* in_period = "s.played_at >= ?1 AND s.local_day >= ?2";
+
+// A query of the whole history's summaries and the same for a period, giving the same
+// columns.
+struct Source {
+    const char* whole;
+    std::string period;
+};
+
+// Times by operation and operand size: operation, digits, hundredths of a second, questions,
+// right answers; in order of hundredths within each group.
+const Source time_rows = {
+    "SELECT operation, digits, centis, questions, right FROM round_times "
+    "ORDER BY operation, digits, centis",
+    std::string("SELECT coalesce(r.operation, ''), coalesce(r.digits, 0), "
+                "CAST(round(r.seconds * 100) AS INTEGER) AS c, count(*), sum(r.right) "
+                "FROM sessions s JOIN rounds r ON r.session_id = s.id WHERE ") +
+        in_period + " GROUP BY 1, 2, c ORDER BY 1, 2, c"};
+
+// The setups played most: setup, games, the fastest game by median and its median, the game
+// of the best accuracy and that accuracy.
+const Source best_rows = {
+    "SELECT b.setup_id, b.games, b.fastest_session, b.fastest_median, "
+    "b.best_accuracy_session, b.best_accuracy FROM bests b ORDER BY b.games DESC, b.setup_id "
+    "LIMIT 10",
+    std::string("SELECT f.setup_id, f.games, f.id, f.m, a.id, a.acc FROM "
+                "(SELECT s.setup_id, count(*) AS games, s.id, min(s.median_time) AS m "
+                "FROM sessions s WHERE s.setup_id IS NOT NULL AND ") +
+        in_period +
+        " GROUP BY s.setup_id) f JOIN (SELECT s.setup_id, s.id, max(s.accuracy) AS acc "
+        "FROM sessions s WHERE s.setup_id IS NOT NULL AND " +
+        in_period +
+        " GROUP BY s.setup_id) a ON a.setup_id = f.setup_id ORDER BY f.games DESC, f.setup_id "
+        "LIMIT 10"};
+
+// The slowest rounds: session, number.
+const Source slow_rows = {
+    "SELECT session_id, number FROM slowest ORDER BY seconds DESC, session_id, number LIMIT 10",
+    std::string("SELECT r.session_id, r.number FROM sessions s JOIN rounds r "
+                "ON r.session_id = s.id WHERE ") +
+        in_period + " ORDER BY r.seconds DESC, r.session_id, r.number LIMIT 10"};
+
+// The questions missed most: question, expected answer, misses.
+const Source miss_rows = {
+    "SELECT question, expected, misses FROM misses ORDER BY misses DESC, last_session DESC "
+    "LIMIT 10",
+    std::string("SELECT r.question, r.expected, count(*) AS n, max(s.id) AS last "
+                "FROM sessions s JOIN rounds r ON r.session_id = s.id WHERE r.right = 0 AND ") +
+        in_period + " GROUP BY r.question ORDER BY n DESC, last DESC LIMIT 10"};
+
+const char* const operation_order[] = {"+", "-", "x", "\u00f7", ""};
+
+// Counts of questions by time, in hundredths of a second, for the median.
+struct Times {
+    std::map<std::int64_t, std::int64_t> by_centis;
+    std::int64_t questions = 0, right = 0;
+
+    void add(std::int64_t centis, std::int64_t n, std::int64_t r) {
+        by_centis[centis] += n;
+        questions += n;
+        right += r;
+    }
+    // The lower median.
+    double median() const {
+        std::int64_t seen = 0;
+        for (const auto& [centis, n] : by_centis) {
+            seen += n;
+            if (2 * seen >= questions) return static_cast<double>(centis) / 100;
+        }
+        return 0;
+    }
+};
+
+class Reader {
+  public:
+    Reader(History& h, std::optional<std::int64_t> since) : db_(h.database()), since_(since) {}
+
+    // Prepares the source's query for the report's period.
+    sql::Status prepare(const Source& src, sql::Statement& st) {
+        if (sql::Status s = db_.prepare(since_ ? src.period : src.whole, st); !s.ok()) return s;
+        if (since_) st.bind(1, (*since_ - 2) * 86400).bind(2, *since_);
+        return {};
+    }
+    sql::Status prepare(const std::string& text, sql::Statement& st) {
+        return db_.prepare(text, st);
+    }
+
+  private:
+    sql::Database& db_;
+    std::optional<std::int64_t> since_;
+};
+
+sql::Status read_counts(Reader& rd, ProgressReport& rep) {
+    sql::Statement st;
+    if (sql::Status s = rd.prepare("SELECT coalesce(sum(games), 0), coalesce(sum(questions), 0), "
+                                   "coalesce(sum(right), 0) FROM days WHERE day >= ?",
+                                   st);
+        !s.ok())
+        return s;
+    st.bind(1, rep.since.value_or(std::numeric_limits<std::int64_t>::min()));
+    sql::Status s = st.step();
+    if (s.row()) {
+        rep.games = st.int64(0);
+        rep.questions = st.int64(1);
+        rep.right = st.int64(2);
+    }
+    return s;
+}
+
+sql::Status read_calendar(Reader& rd, ProgressReport& rep) {
+    const std::int64_t first = rep.today - calendar_days + 1;
+    for (std::int64_t d = first; d <= rep.today; ++d) rep.calendar.push_back({d, 0, 0});
+    sql::Statement st;
+    if (sql::Status s = rd.prepare(
+            "SELECT day, games, questions FROM days WHERE day BETWEEN ? AND ? AND day >= ?", st);
+        !s.ok())
+        return s;
+    st.bind(1, first).bind(2, rep.today);
+    st.bind(3, rep.since.value_or(std::numeric_limits<std::int64_t>::min()));
+    sql::Status s = st.step();
+    for (; s.row(); s = st.step()) {
+        DayFigures& d = rep.calendar[static_cast<std::size_t>(st.int64(0) - first)];
+        d.games = st.int64(1);
+        d.questions = st.int64(2);
+    }
+    return s;
+}
+
+sql::Status read_times(Reader& rd, ProgressReport& rep) {
+    sql::Statement st;
+    if (sql::Status s = rd.prepare(time_rows, st); !s.ok()) return s;
+    std::map<std::string, Times> by_op;
+    std::map<std::int64_t, Times> by_digits;
+    sql::Status s = st.step();
+    for (; s.row(); s = st.step()) {
+        const std::string op(st.text(0));
+        const std::int64_t digits = st.int64(1), centis = st.int64(2);
+        by_op[op].add(centis, st.int64(3), st.int64(4));
+        if (!op.empty()) by_digits[digits].add(centis, st.int64(3), st.int64(4));
+    }
+    if (!s.ok()) return s;
+    for (const char* op : operation_order)
+        if (auto it = by_op.find(op); it != by_op.end())
+            rep.by_operation.push_back(
+                {op, 0, it->second.questions, it->second.right, it->second.median()});
+    for (const auto& [digits, t] : by_digits)
+        rep.by_digits.push_back({"", digits, t.questions, t.right, t.median()});
+    return s;
+}
+
+sql::Status read_trend(Reader& rd, ProgressReport& rep) {
+    sql::Statement st;
+    if (sql::Status s = rd.prepare(
+            "SELECT local_day, median_time FROM sessions WHERE median_time IS NOT NULL "
+            "AND played_at >= ? AND local_day >= ? ORDER BY played_at DESC, id DESC LIMIT 30",
+            st);
+        !s.ok())
+        return s;
+    const std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+    st.bind(1, rep.since ? (*rep.since - 2) * 86400 : lowest).bind(2, rep.since.value_or(lowest));
+    sql::Status s = st.step();
+    for (; s.row(); s = st.step()) rep.trend.push_back({st.int64(0), st.real(1)});
+    std::reverse(rep.trend.begin(), rep.trend.end());
+    return s;
+}
+
+// The local day of a session.
+sql::Status day_of(sql::Statement& st, std::int64_t session, std::int64_t& day) {
+    st.bind(1, session);
+    sql::Status s = st.step();
+    day = s.row() ? st.int64(0) : 0;
+    st.reset();
+    return s;
+}
+
+sql::Status read_bests(Reader& rd, ProgressReport& rep) {
+    sql::Statement st, setup, day;
+    sql::Status s = rd.prepare(best_rows, st);
+    if (s.ok())
+        s = rd.prepare(
+            "SELECT rounds, range_lo, range_hi, operations, mode FROM setups WHERE id = ?", setup);
+    if (s.ok()) s = rd.prepare("SELECT local_day FROM sessions WHERE id = ?", day);
+    if (!s.ok()) return s;
+    for (s = st.step(); s.row(); s = st.step()) {
+        SetupBests b;
+        setup.bind(1, st.int64(0));
+        if (sql::Status r = setup.step(); !r.row()) return r.ok() ? sql::Status{} : r;
+        b.setup = {std::string(setup.text(0)), std::string(setup.text(1)),
+                   std::string(setup.text(2)), std::string(setup.text(3)),
+                   std::string(setup.text(4))};
+        setup.reset();
+        b.games = st.int64(1);
+        if (!st.is_null(3)) {
+            b.fastest_median = st.real(3);
+            if (sql::Status r = day_of(day, st.int64(2), b.fastest_day); !r.ok()) return r;
+        }
+        b.best_accuracy = st.real(5);
+        if (sql::Status r = day_of(day, st.int64(4), b.best_accuracy_day); !r.ok()) return r;
+        rep.bests.push_back(std::move(b));
+    }
+    return s;
+}
+
+std::optional<std::string> optional_text(const sql::Statement& st, int column) {
+    if (st.is_null(column)) return std::nullopt;
+    return std::string(st.text(column));
+}
+
+sql::Status read_slowest(Reader& rd, ProgressReport& rep) {
+    sql::Statement st, round;
+    sql::Status s = rd.prepare(slow_rows, st);
+    if (s.ok())
+        s = rd.prepare(
+            "SELECT r.question, r.typed, r.expected, r.right, r.seconds, s.local_day FROM rounds r "
+            "JOIN sessions s ON s.id = r.session_id WHERE r.session_id = ? AND r.number = ?",
+            round);
+    if (!s.ok()) return s;
+    for (s = st.step(); s.row(); s = st.step()) {
+        round.bind(1, st.int64(0)).bind(2, st.int64(1));
+        const sql::Status r = round.step();
+        if (!r.ok()) return r;
+        if (r.row())
+            rep.slowest.push_back({std::string(round.text(0)), std::string(round.text(1)),
+                                   optional_text(round, 2), round.int64(3) != 0, round.real(4),
+                                   round.int64(5)});
+        round.reset();
+    }
+    return s;
+}
+
+sql::Status read_missed(Reader& rd, ProgressReport& rep) {
+    sql::Statement st;
+    sql::Status s = rd.prepare(miss_rows, st);
+    if (!s.ok()) return s;
+    for (s = st.step(); s.row(); s = st.step())
+        rep.most_missed.push_back({std::string(st.text(0)), optional_text(st, 1), st.int64(2)});
+    return s;
+}
+
+// A CSV field: quoted when it holds a comma, a quote or a line break, quotes doubled.
+void append_csv(std::string& out, std::string_view field) {
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (char c : field) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+}  // namespace
+
+std::optional<ProgressReport> progress_report(History* h, std::optional<std::int64_t> since,
+                                              std::int64_t today, std::string* err) {
+    ProgressReport rep;
+    rep.since = since;
+    rep.today = today;
+    if (h == nullptr) {
+        for (std::int64_t d = today - calendar_days + 1; d <= today; ++d)
+            rep.calendar.push_back({d, 0, 0});
+        return rep;
+    }
+    Reader rd(*h, since);
+    // One snapshot for every figure.
+    sql::Status s = h->database().exec("BEGIN");
+    for (auto* step : {read_counts, read_calendar, read_times, read_trend, read_bests, read_slowest,
+                       read_missed}) {
+        if (!s.ok()) break;
+        s = step(rd, rep);
+    }
+    (void)h->database().exec(s.ok() ? "COMMIT" : "ROLLBACK");
+    if (!s.ok()) {
+        if (err != nullptr) *err = s.message;
+        return std::nullopt;
+    }
+    return rep;
+}
+
+std::string history_csv(History& h, std::optional<std::int64_t> since,
+                        const std::function<void(std::string_view)>& out) {
+    sql::Statement st;
+    const std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+    sql::Status s = h.database().prepare(
+        "SELECT s.id, s.kind, s.played_at, s.utc_offset, s.local_day, r.number, r.question, "
+        "r.operation, r.operand1, r.operand2, r.typed, r.expected, r.right, r.seconds "
+        "FROM sessions s JOIN rounds r ON r.session_id = s.id "
+        "WHERE s.played_at >= ? AND s.local_day >= ? ORDER BY s.played_at, s.id, r.number",
+        st);
+    if (!s.ok()) return s.message;
+    st.bind(1, since ? (*since - 2) * 86400 : lowest).bind(2, since.value_or(lowest));
+    std::string buf(history_csv_header);
+    for (s = st.step(); s.row(); s = st.step()) {
+        append_csv(buf, whole_text(Whole(static_cast<long>(st.int64(0)))));
+        for (int col : {1, -4, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13}) {
+            buf += ',';
+            if (col == -4) {
+                buf += day_text(st.int64(4));
+            } else if (col == 13) {
+                buf += float_text(st.real(13));
+            } else if (col == 12) {
+                buf += st.int64(12) != 0 ? "1" : "0";
+            } else if (col == 2 || col == 3 || col == 5) {
+                buf += whole_text(Whole(static_cast<long>(st.int64(col))));
+            } else {
+                append_csv(buf, st.text(col));
+            }
+        }
+        buf += "\r\n";
+        if (buf.size() > 1 << 16) {
+            out(buf);
+            buf.clear();
+        }
+    }
+    out(buf);
+    return s.ok() ? "" : s.message;
+}
+
+}  // namespace numbrook

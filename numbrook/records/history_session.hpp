@@ -1,0 +1,84 @@
+// One session as the history stores it: a classic game or a coach session, with every
+// question asked. Made from a finished game's record, or from a saved game read back.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "numbrook/game/game_record.hpp"
+#include "numbrook/game/results.hpp"
+#include "numbrook/text/dates.hpp"
+
+namespace numbrook {
+
+// One question of a session.
+struct HistoryRound {
+    std::string question;                 // as shown, ending " = ?? "
+    std::optional<Operation> operation;   // Normal-mode questions: the one operation
+    std::string operand1, operand2;       // Normal-mode questions: the operands in decimal
+    std::int64_t digits = 0;              // Normal-mode questions: digits of the larger operand
+    std::string typed;                    // the line typed, verbatim
+    std::optional<std::string> expected;  // the answer the game expected, when known
+    bool right = false;
+    double seconds = 0;  // the time taken
+
+    // Field by field.
+    bool operator==(const HistoryRound&) const = default;
+};
+
+// What a session was: a classic game or a session of the coach.
+enum class SessionKind { Classic, Coach };
+
+// The setup of a classic game, in the form that makes identical setups equal.
+struct HistorySetup {
+    std::string rounds;    // the round count: decimal when a whole number, else as typed
+    std::string range_lo;  // the range bounds alike
+    std::string range_hi;
+    std::string operations;  // the enabled operations' shown signs in order: "+-x÷"
+    std::string mode;        // "normal" or "bracket"
+
+    // Field by field.
+    bool operator==(const HistorySetup&) const = default;
+};
+
+struct HistorySession {
+    SessionKind kind = SessionKind::Classic;
+    std::int64_t played_at = 0;         // when it ended: seconds since 1970-01-01 UTC
+    std::int64_t utc_offset = 0;        // the local offset then, minutes east of UTC
+    std::optional<HistorySetup> setup;  // classic games
+    double accuracy = 0;                // in percent, as the game computed it
+    std::int64_t right = 0;             // right answers
+    std::string score;                  // decimal
+    double total_time = 0;              // seconds
+    std::optional<double> median_time;  // the median round time the results showed
+    std::string rank;                   // the rank's name, "SX+" .. "F-"
+    std::vector<HistoryRound> rounds;   // in the order asked
+    std::string source;  // the digest of the saved game imported; empty for games played
+
+    // Field by field.
+    bool operator==(const HistorySession&) const = default;
+};
+
+// The setup of a game as the history compares setups.
+HistorySetup history_setup(const GameConfig& c);
+// The round as stored: its question read back for the operation and operands.
+HistoryRound history_round(std::string question, std::string typed,
+                           std::optional<std::string> expected, bool right, double seconds);
+// The session of a game that reached its results, which were computed at local time `when`.
+HistorySession history_session(const GameRecord& r, const GameResults& res, const LocalTime& when);
+
+// Days since 1970-01-01 of a date in the proleptic Gregorian calendar.
+std::int64_t day_number(int year, int month, int day);
+// The local day of a session: its day number in the player's zone then.
+std::int64_t local_day(std::int64_t played_at, std::int64_t utc_offset);
+// "YYYY-MM-DD" of a day number.
+std::string day_text(std::int64_t day);
+// The day number of a "YYYY-MM-DD" text of a real date; nothing for anything else.
+std::optional<std::int64_t> read_day_text(std::string_view text);
+// Seconds since 1970 UTC of a local time.
+std::int64_t utc_seconds(const LocalTime& t);
+
+}  // namespace numbrook
