@@ -43,7 +43,7 @@ struct App : Seams {
     std::string lastest_version = "-.-.-";
     ReleaseLinks links = built_in_links();  // release archive, download and project pages
     GameRecord record;                      // the game played last
-    GameLog* history = nullptr;  // where finished games are recorded; none: not recorded
+    GameLog* history = nullptr;             // where finished games are recorded; none: not recorded
 
     explicit App(const Seams& s) : Seams(s) {}
     Screen screen() { return Screen{console, setting, pal}; }

@@ -163,6 +163,7 @@ class FaultyFiles : public Files {
     FileStream open_read(const std::string& path) override;
     bool is_file(const std::string& path) override { return inner_->is_file(path); }
     bool is_dir(const std::string& path) override { return inner_->is_dir(path); }
+    FileKind kind(const std::string& path) override { return inner_->kind(path); }
     bool make_dir(const std::string& path, std::string* err) override {
         return inner_->make_dir(path, err);
     }

@@ -1,0 +1,412 @@
+// The history against a real SQLite file in a temporary folder: what a game records, the
+// report's figures on a small history worked out by hand, and the files it must never
+// write.
+#include "numbrook/records/history.hpp"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "numbrook/platform/disk_files.hpp"
+#include "numbrook/records/history_report.hpp"
+#include "support/doubles.hpp"
+#include "support/example_game.hpp"
+#include "support/history_fixture.hpp"
+
+namespace numbrook::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::unique_ptr<History> open_history(DiskFiles& files, HistoryAccess access,
+                                      HistoryOpening* opening = nullptr) {
+    HistoryOpening o;
+    std::unique_ptr<History> h = History::open(files, access, o);
+    if (opening != nullptr) *opening = o;
+    return h;
+}
+
+std::int64_t count(History& h, const std::string& sql) {
+    std::int64_t n = -1;
+    EXPECT_TRUE(h.database().query_int(sql, n).ok()) << sql;
+    return n;
+}
+
+// A history of the fixture's games in dir.
+std::unique_ptr<History> fixture_history(DiskFiles& files) {
+    std::unique_ptr<History> h = open_history(files, HistoryAccess::Record);
+    EXPECT_NE(h, nullptr);
+    for (const HistorySession& s : fixture_sessions()) EXPECT_EQ(h->add(s), "");
+    return h;
+}
+
+TEST(History, AGameIsRecordedWithItsSetupTotalsAndRounds) {
+    TempDir dir;
+    dir.write("data/.keep", "");
+    DiskFiles files(dir.path());
+    HistoryOpening opening;
+    std::unique_ptr<History> h = open_history(files, HistoryAccess::Record, &opening);
+    ASSERT_NE(h, nullptr) << opening.problem;
+    EXPECT_EQ(opening.problem, "");
+    EXPECT_EQ(h->record_game(example_record(), example_results(), example_time), "");
+
+    sql::Statement st;
+    ASSERT_TRUE(h->database()
+                    .prepare("SELECT s.kind, s.played_at, s.utc_offset, s.local_day, s.questions, "
+                             "s.right, s.accuracy, s.score, s.total_time, s.median_time, s.rank, "
+                             "t.rounds, t.range_lo, t.range_hi, t.operations, t.mode "
+                             "FROM sessions s JOIN setups t ON t.id = s.setup_id",
+                             st)
+                    .ok());
+    ASSERT_TRUE(st.step().row());
+    EXPECT_EQ(st.text(0), "classic");
+    // 14:05:09 on 7 March 2025 at +0700 is 07:05:09 UTC.
+    EXPECT_EQ(st.int64(1), day_number(2025, 3, 7) * 86400 + 7 * 3600 + 5 * 60 + 9);
+    EXPECT_EQ(st.int64(2), 420);
+    EXPECT_EQ(st.int64(3), day_number(2025, 3, 7));
+    EXPECT_EQ(st.int64(4), 3);
+    EXPECT_EQ(st.int64(5), 2);
+    EXPECT_EQ(st.real(6), 75.0);
+    EXPECT_EQ(st.text(7), "3");
+    EXPECT_DOUBLE_EQ(st.real(8), 4.75);
+    EXPECT_DOUBLE_EQ(st.real(9), 1.52);
+    EXPECT_EQ(st.text(10), "A");
+    EXPECT_EQ(st.text(11), "3");
+    EXPECT_EQ(st.text(12), "1");
+    EXPECT_EQ(st.text(13), "10");
+    EXPECT_EQ(st.text(14), "+-x");
+    EXPECT_EQ(st.text(15), "normal");
+    EXPECT_FALSE(st.step().row());
+
+    ASSERT_TRUE(h->database()
+                    .prepare("SELECT number, question, operation, operand1, operand2, digits, "
+                             "typed, expected, right, seconds FROM rounds ORDER BY number",
+                             st)
+                    .ok());
+    struct Row {
+        const char *question, *op, *n1, *n2, *typed, *expected;
+        bool right;
+        double seconds;
+    };
+    const Row rows[] = {{"3 + 4 = ?? ", "+", "3", "4", "7", "7", true, 1.52},
+                        {"5 x 2 = ?? ", "x", "5", "2", "10", "10", true, 2.30},
+                        {"9 - 6 = ?? ", "-", "9", "6", "2", "3", false, 0.87}};
+    for (const Row& r : rows) {
+        ASSERT_TRUE(st.step().row());
+        EXPECT_EQ(st.text(1), r.question);
+        EXPECT_EQ(st.text(2), r.op);
+        EXPECT_EQ(st.text(3), r.n1);
+        EXPECT_EQ(st.text(4), r.n2);
+        EXPECT_EQ(st.int64(5), 1);
+        EXPECT_EQ(st.text(6), r.typed);
+        EXPECT_EQ(st.text(7), r.expected);
+        EXPECT_EQ(st.int64(8) != 0, r.right);
+        EXPECT_NEAR(st.real(9), r.seconds, 1e-9);
+    }
+    std::int64_t version = 0;
+    ASSERT_TRUE(h->database().query_int("PRAGMA user_version", version).ok());
+    EXPECT_EQ(version, history_version);
+}
+
+TEST(History, BracketQuestionsKeepNoOperation) {
+    const HistoryRound r = history_round("(1 \u00f7 10) x 3 = ?? ", "0.3",
+                                         std::string("0.30000000000000004"), false, 2.0);
+    EXPECT_EQ(r.operation, std::nullopt);
+    EXPECT_EQ(r.operand1, "");
+    const HistoryRound n = history_round("-3 - -5 = ?? ", "2", std::string("2"), true, 1.0);
+    EXPECT_EQ(n.operation, Operation::Sub);
+    EXPECT_EQ(n.operand1, "-3");
+    EXPECT_EQ(n.operand2, "-5");
+}
+
+// The fixture's report, worked out by hand.
+ProgressReport expected_report() {
+    ProgressReport r;
+    r.today = day_number(2026, 3, 5);
+    r.games = 3;
+    r.questions = 8;
+    r.right = 5;
+    for (std::int64_t d = r.today - calendar_days + 1; d <= r.today; ++d)
+        r.calendar.push_back({d, 0, 0});
+    r.calendar[calendar_days - 4] = {day_number(2026, 3, 2), 1, 3};
+    r.calendar[calendar_days - 2] = {day_number(2026, 3, 4), 1, 3};
+    r.calendar[calendar_days - 1] = {day_number(2026, 3, 5), 1, 2};
+    // "+": 0.5 1.0 1.5 2.0 3.0 4.0, the lower median 1.5.
+    r.by_operation = {{"+", 0, 6, 4, 1.5}, {"x", 0, 1, 1, 6.0}, {"", 0, 1, 0, 5.0}};
+    r.by_digits = {{"", 1, 6, 4, 1.5}, {"", 2, 1, 1, 6.0}};
+    r.trend = {{day_number(2026, 3, 2), 2.0},
+               {day_number(2026, 3, 4), 1.5},
+               {day_number(2026, 3, 5), 5.0}};
+    r.bests = {{fixture_setup_a, 2, 1.5, day_number(2026, 3, 4), 70.0, day_number(2026, 3, 4)},
+               {fixture_setup_b, 1, 5.0, day_number(2026, 3, 5), 50.0, day_number(2026, 3, 5)}};
+    const std::int64_t d2 = day_number(2026, 3, 2), d4 = day_number(2026, 3, 4),
+                       d5 = day_number(2026, 3, 5);
+    r.slowest = {{"12 x 10 = ?? ", "120", "120", true, 6.0, d5},
+                 {"(1 \u00f7 10) x 3 = ?? ", "0.3", "0.30000000000000004", false, 5.0, d5},
+                 {"7 + 8 = ?? ", "16", "15", false, 4.0, d4},
+                 {"7 + 8 = ?? ", "14", "15", false, 3.0, d2},
+                 {"4 + 4 = ?? ", "8", "8", true, 2.0, d2},
+                 {"1 + 2 = ?? ", "3", "3", true, 1.5, d4},
+                 {"2 + 3 = ?? ", "5", "5", true, 1.0, d2},
+                 {"9 + 9 = ?? ", "18", "18", true, 0.5, d4}};
+    r.most_missed = {{"7 + 8 = ?? ", "15", 2},
+                     {"(1 \u00f7 10) x 3 = ?? ", "0.30000000000000004", 1}};
+    return r;
+}
+
+TEST(HistoryReport, FiguresOfTheWholeHistory) {
+    TempDir dir;
+    dir.write("data/.keep", "");
+    DiskFiles files(dir.path());
+    std::unique_ptr<History> h = fixture_history(files);
+    std::string err;
+    const std::optional<ProgressReport> rep =
+        progress_report(h.get(), std::nullopt, day_number(2026, 3, 5), &err);
+    ASSERT_TRUE(rep) << err;
+    EXPECT_EQ(*rep, expected_report());
+}
+
+TEST(HistoryReport, FiguresSinceADayCountOnlyTheGamesFromThatDay) {
+    TempDir dir;
+    dir.write("data/.keep", "");
+    DiskFiles files(dir.path());
+    std::unique_ptr<History> h = fixture_history(files);
+    std::string err;
+    const std::int64_t d4 = day_number(2026, 3, 4), d5 = day_number(2026, 3, 5);
+    const std::optional<ProgressReport> rep = progress_report(h.get(), d4, d5, &err);
+    ASSERT_TRUE(rep) << err;
+    EXPECT_EQ(rep->games, 2);
+    EXPECT_EQ(rep->questions, 5);
+    EXPECT_EQ(rep->right, 3);
+    EXPECT_EQ(rep->calendar[calendar_days - 4].questions, 0);  // 2 March is before it
+    EXPECT_EQ(
+        rep->by_operation,
+        (std::vector<GroupFigures>{{"+", 0, 3, 2, 1.5}, {"x", 0, 1, 1, 6.0}, {"", 0, 1, 0, 5.0}}));
+    EXPECT_EQ(rep->trend, (std::vector<TrendPoint>{{d4, 1.5}, {d5, 5.0}}));
+    ASSERT_EQ(rep->bests.size(), 2u);
+    EXPECT_EQ(rep->bests[0].games, 1);
+    EXPECT_EQ(rep->bests[0].fastest_median, 1.5);
+    EXPECT_EQ(rep->slowest.size(), 5u);
+    // Both missed once: the one missed last comes first.
+    EXPECT_EQ(rep->most_missed,
+              (std::vector<MissedQuestion>{{"(1 \u00f7 10) x 3 = ?? ", "0.30000000000000004", 1},
+                                           {"7 + 8 = ?? ", "15", 1}}));
+}
+
+TEST(HistoryReport, APeriodHoldingEveryGameGivesTheSummariesFigures) {
+    TempDir dir;
+    dir.write("data/.keep", "");
+    DiskFiles files(dir.path());
+    std::unique_ptr<History> h = fixture_history(files);
+    std::string err;
+    std::optional<ProgressReport> rep =
+        progress_report(h.get(), day_number(2026, 1, 1), day_number(2026, 3, 5), &err);
+    ASSERT_TRUE(rep) << err;
+    rep->since.reset();
+    EXPECT_EQ(*rep, expected_report());
+}
+
+TEST(HistoryReport, NoHistoryIsAnEmptyReport) {
+    std::string err;
+    const std::optional<ProgressReport> rep = progress_report(nullptr, std::nullopt, 100, &err);
+    ASSERT_TRUE(rep);
+    EXPECT_EQ(rep->games, 0);
+    EXPECT_EQ(rep->calendar.size(), static_cast<std::size_t>(calendar_days));
+    EXPECT_EQ(rep->calendar.back().day, 100);
+}
+
+TEST(HistoryReport, CsvHasOneRowPerQuestionWithTextsQuoted) {
+    TempDir dir;
+    dir.write("data/.keep", "");
+    DiskFiles files(dir.path());
+    std::unique_ptr<History> h = open_history(files, HistoryAccess::Record);
+    ASSERT_NE(h, nullptr);
+    HistorySession s = fixture_sessions()[0];
+    s.rounds[0].typed = "a,\"b\"\n";
+    ASSERT_EQ(h->add(s), "");
+    std::string csv;
+    EXPECT_EQ(history_csv(*h, std::nullopt, [&csv](std::string_view t) { csv += t; }), "");
+    EXPECT_EQ(csv, std::string(history_csv_header) +
+                       "1,classic,2026-03-02,1772445600,0,1,2 + 3 = ?? ,+,2,3,\"a,\"\"b\"\"\n\",5,"
+                       "1,1.0\r\n"
+                       "1,classic,2026-03-02,1772445600,0,2,7 + 8 = ?? ,+,7,8,14,15,0,3.0\r\n"
+                       "1,classic,2026-03-02,1772445600,0,3,4 + 4 = ?? ,+,4,4,8,8,1,2.0\r\n");
+}
+
+TEST(History, TwoGamesRecordingAtOnceAreBothRecorded) {
+    TempDir dir;
+    dir.write("data/.keep", "");
+    DiskFiles files(dir.path());
+    std::unique_ptr<History> first = open_history(files, HistoryAccess::Record);
+    std::unique_ptr<History> second = open_history(files, HistoryAccess::Record);
+    ASSERT_TRUE(first && second);
+    // The first holds the write lock while the second starts recording.
+    ASSERT_TRUE(first->database().exec("BEGIN IMMEDIATE").ok());
+    std::string second_err = "not run";
+    std::thread other([&] { second_err = second->add(fixture_sessions()[1]); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(first->database().exec("COMMIT").ok());
+    EXPECT_EQ(first->add(fixture_sessions()[0]), "");
+    other.join();
+    EXPECT_EQ(second_err, "");
+    EXPECT_EQ(count(*first, "SELECT count(*) FROM sessions"), 2);
+}
+
+TEST(History, ASavedGameImportedIsKnownByItsDigest) {
+    TempDir dir;
+    dir.write("data/.keep", "");
+    DiskFiles files(dir.path());
+    std::unique_ptr<History> h = open_history(files, HistoryAccess::Record);
+    ASSERT_NE(h, nullptr);
+    HistorySession s = fixture_sessions()[0];
+    s.source = "abc";
+    std::string err;
+    EXPECT_FALSE(h->has_source("abc", &err));
+    ASSERT_EQ(h->add(s), "");
+    EXPECT_TRUE(h->has_source("abc", &err));
+    EXPECT_NE(h->add(s), "");  // the same source twice is refused whole
+    EXPECT_EQ(count(*h, "SELECT count(*) FROM sessions"), 1);
+    EXPECT_EQ(count(*h, "SELECT count(*) FROM rounds"), 3);
+    EXPECT_EQ(count(*h, "SELECT sum(games) FROM days"), 1);
+}
+
+// A file that is not a history, or not a file: one "[Error]" line, never written.
+TEST(History, WhatIsNotAHistoryIsNeverWritten) {
+    struct Case {
+        const char* name;
+        std::function<void(const TempDir&)> plant;
+        std::string problem;  // what the "[Error]" line says after the path
+    };
+    const std::string path = history_path;
+    std::string newer_db, foreign_db, whole_db;
+    {
+        // A history of a later version, a database of another program, a whole history.
+        TempDir made;
+        made.write("data/.keep", "");
+        DiskFiles files(made.path());
+        {
+            std::unique_ptr<History> h = fixture_history(files);
+            ASSERT_TRUE(h->database().exec("PRAGMA wal_checkpoint(TRUNCATE)").ok());
+        }
+        whole_db = made.read(path);
+        std::unique_ptr<History> h = open_history(files, HistoryAccess::Record);
+        ASSERT_TRUE(h->database().exec("PRAGMA user_version=7").ok());
+        ASSERT_TRUE(h->database().exec("PRAGMA wal_checkpoint(TRUNCATE)").ok());
+        h.reset();
+        newer_db = made.read(path);
+        sql::Database other;
+        const std::string other_path = made.path() + "/other.db";
+        ASSERT_TRUE(other.open(other_path, sql::OpenMode::Create).ok());
+        ASSERT_TRUE(other.exec("CREATE TABLE t(x)").ok());
+        other.close();
+        foreign_db = made.read("other.db");
+    }
+    const std::vector<Case> cases = {
+        {"folder", [&](const TempDir& d) { fs::create_directories(d.path() + "/" + path); },
+         "is a folder, not a file"},
+        {"FIFO",
+         [&](const TempDir& d) { ASSERT_EQ(mkfifo((d.path() + "/" + path).c_str(), 0600), 0); },
+         "is a FIFO, not a regular file"},
+        {"link",
+         [&](const TempDir& d) {
+             d.write("elsewhere.db", whole_db);
+             fs::create_symlink(d.path() + "/elsewhere.db", d.path() + "/" + path);
+         },
+         "is a link; it is never followed"},
+        {"text", [&](const TempDir& d) { d.write(path, std::string(5000, 'x')); },
+         "is not a database"},
+        {"short text", [&](const TempDir& d) { d.write(path, "hello"); },
+         "is not a database or is cut short"},
+        {"truncated",
+         [&](const TempDir& d) { d.write(path, whole_db.substr(0, whole_db.size() / 2)); },
+         "is cut short"},
+        {"newer", [&](const TempDir& d) { d.write(path, newer_db); },
+         "comes from a newer Numbrook (history version 7); it is never written"},
+        {"foreign", [&](const TempDir& d) { d.write(path, foreign_db); },
+         "is not a Numbrook history"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.write("data/.keep", "");
+        c.plant(dir);
+        const auto before = [&] {
+            std::string out;
+            for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
+                out += e.path().string() + "\n";
+                if (e.is_regular_file() && !e.is_symlink())
+                    out += dir.read(fs::relative(e.path(), dir.path()).string());
+            }
+            return out;
+        };
+        const std::string was = before();
+        DiskFiles files(dir.path());
+        HistoryOpening opening;
+        EXPECT_EQ(open_history(files, HistoryAccess::Record, &opening), nullptr);
+        EXPECT_EQ(opening.problem, "[Error] " + path + " " + c.problem);
+        EXPECT_FALSE(opening.writable);
+        EXPECT_EQ(before(), was);
+        if (std::string(c.name) == "link") {
+            EXPECT_EQ(dir.read("elsewhere.db"), whole_db);
+        }
+    }
+}
+
+TEST(History, AHistoryOfANewerVersionIsStillRead) {
+    TempDir dir;
+    dir.write("data/.keep", "");
+    DiskFiles files(dir.path());
+    {
+        std::unique_ptr<History> h = fixture_history(files);
+        ASSERT_TRUE(h->database().exec("PRAGMA user_version=2").ok());
+    }
+    HistoryOpening opening;
+    std::unique_ptr<History> h = open_history(files, HistoryAccess::Read, &opening);
+    ASSERT_NE(h, nullptr);
+    EXPECT_NE(opening.problem.find("newer Numbrook"), std::string::npos);
+    std::string err;
+    const std::optional<ProgressReport> rep =
+        progress_report(h.get(), std::nullopt, day_number(2026, 3, 5), &err);
+    ASSERT_TRUE(rep) << err;
+    EXPECT_EQ(rep->games, 3);
+}
+
+TEST(History, AFullDiskLeavesTheHistoryAsItWas) {
+    TempDir dir;
+    dir.write("data/.keep", "");
+    DiskFiles files(dir.path());
+    std::unique_ptr<History> h = fixture_history(files);
+    // A game far larger than what the file may still grow by.
+    HistorySession big = fixture_sessions()[0];
+    for (int i = 0; i < 4000; ++i)
+        big.rounds.push_back(fixture_round("123456 + 654321 = ?? ", "777777", "777777", 1.0 + i));
+    std::string err;
+    {
+        struct stat st {};
+        ASSERT_EQ(stat((dir.path() + "/" + history_path).c_str(), &st), 0);
+        FileSizeLimit limit(static_cast<rlim_t>(st.st_size) + 64 * 1024);
+        ASSERT_TRUE(limit.ok());
+        err = h->add(big);
+    }
+    EXPECT_NE(err, "");
+    EXPECT_EQ(count(*h, "SELECT count(*) FROM sessions"), 3);
+    EXPECT_EQ(count(*h, "SELECT count(*) FROM rounds"), 8);
+    EXPECT_EQ(count(*h, "SELECT sum(questions) FROM days"), 8);
+    // And the next game records.
+    EXPECT_EQ(h->add(fixture_sessions()[2]), "");
+    h.reset();
+    std::unique_ptr<History> again = open_history(files, HistoryAccess::Read);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(count(*again, "SELECT count(*) FROM sessions"), 4);
+    sql::Statement st;
+    ASSERT_TRUE(again->database().prepare("PRAGMA integrity_check", st).ok());
+    ASSERT_TRUE(st.step().row());
+    EXPECT_EQ(st.text(0), "ok");
+}
+
+}  // namespace
+}  // namespace numbrook::testing
