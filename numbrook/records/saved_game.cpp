@@ -215,12 +215,14 @@ std::optional<SavedGame> read_text_form(std::string_view data, std::string* err)
     g.accuracy = totals[2];
     for (std::size_t i = 2; i + 4 < n; ++i) {
         const std::string_view line = lines[i];
+        // "{question} {time} {typed}", the question ending " = ?? ".
         const std::size_t q = line.find(" = ?? ");
-        const std::size_t t = q == std::string_view::npos ? q : line.find(' ', q + 6);
-        if (t == std::string_view::npos)
+        const std::size_t from = q == std::string_view::npos ? q : q + 7;
+        const std::size_t t = from > line.size() ? std::string_view::npos : line.find(' ', from);
+        if (t == std::string_view::npos || line[from - 1] != ' ')
             return fail("line " + std::to_string(i + 1) + " is not a round");
         g.rounds.push_back({std::string(line.substr(0, q + 6)),
-                            std::string(line.substr(q + 6, t - q - 6)),
+                            std::string(line.substr(from, t - from)),
                             std::string(line.substr(t + 1))});
     }
     const std::optional<LocalTime> at = read_save_time(lines[n - 3]);

@@ -18,7 +18,7 @@ TEST(CommandLineProcess, HelpAndVersionPrintOnStandardOutputAndLeaveTheFolderAlo
         const char* arg;
         const char* starts;
     };
-    for (const Case& c : {Case{"--help", "Usage: numbrook [--help | --version]\n"},
+    for (const Case& c : {Case{"--help", "Usage: numbrook [--no-history]\n"},
                           Case{"--version", "numbrook 0.4.23\n"}}) {
         SCOPED_TRACE(c.arg);
         TempDir dir;
@@ -39,7 +39,7 @@ TEST(CommandLineProcess, AnyOtherArgumentIsAUsageErrorWithStatusTwo) {
         ProcessResult r = run_program(dir.path(), args, "x\n1\n");
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.output, "");
-        EXPECT_NE(r.error.find("\nUsage: numbrook [--help | --version]\n"), std::string::npos)
+        EXPECT_NE(r.error.find("\nUsage: numbrook [--no-history]\n"), std::string::npos)
             << r.error;
         EXPECT_FALSE(dir.exists("data"));
     }

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <optional>
 #include <vector>
 
 namespace numbrook {
 namespace {
 
 const std::string usage =
-    "Usage: numbrook [--help | --version]\n"
+    "Usage: numbrook [--no-history]\n"
+    "       numbrook stats [--since DATE] [--json | --csv]\n"
+    "       numbrook import FILE...\n"
+    "       numbrook --help | --version\n"
     "Try 'numbrook --help' for more information.\n";
 
 TEST(CommandLine, NoArgumentsPlays) {
@@ -30,11 +34,14 @@ TEST(CommandLine, HelpStartsWithTheUsageAndListsBothOptions) {
     const CommandLine c = read_command_line({"--help"});
     EXPECT_EQ(c.request, Request::Help);
     EXPECT_EQ(c.status, 0);
-    EXPECT_EQ(c.text.rfind("Usage: numbrook [--help | --version]\n", 0), 0u) << c.text;
+    EXPECT_EQ(c.text.rfind("Usage: numbrook [--no-history]\n", 0), 0u) << c.text;
     for (const char* part : {"\n      --help     display this help and exit\n",
                              "\n      --version  output version information and exit\n",
                              "$NUMBROOK_HOME, else $XDG_DATA_HOME/numbrook, else "
                              "~/.local/share/numbrook",
+                             "\n      --no-history  play without recording games in the history\n",
+                             "\n  stats ", "\n      --since DATE ", "\n      --json ",
+                             "\n      --csv ", "\n  import FILE...",
                              "\nFull documentation: man 6 numbrook\n"})
         EXPECT_NE(c.text.find(part), std::string::npos) << part;
 }
@@ -56,6 +63,11 @@ TEST(CommandLine, AnythingElseIsAUsageErrorNamingTheFirstUnexpectedArgument) {
         {{"--help", "x", "y"}, "x"},
         {{"x", "--help"}, "x"},
         {{"\x1b[2J\x7f\ttab"}, "?[2J??tab"},
+        {{"--no-history", "x"}, "x"},
+        {{"--no-history", "--no-history"}, "--no-history"},
+        {{"Stats"}, "Stats"},
+        {{"stats", "--html"}, "--html"},
+        {{"stats", "--json", "x"}, "x"},
     };
     for (const MisuseCase& m : cases) {
         SCOPED_TRACE(m.named);
@@ -64,6 +76,59 @@ TEST(CommandLine, AnythingElseIsAUsageErrorNamingTheFirstUnexpectedArgument) {
         EXPECT_EQ(c.status, 2);
         EXPECT_EQ(c.text, "numbrook: unexpected argument '" + m.named + "'\n" + usage);
     }
+}
+
+TEST(CommandLine, NoHistoryPlaysWithoutRecording) {
+    const CommandLine c = read_command_line({"--no-history"});
+    EXPECT_EQ(c.request, Request::Play);
+    EXPECT_FALSE(c.record_history);
+    EXPECT_TRUE(read_command_line({}).record_history);
+}
+
+TEST(CommandLine, StatsTakesASinceDateAndOneForm) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<std::int64_t> since;
+        ReportFormat format;
+    };
+    const std::int64_t day = 20513;  // 2026-03-01
+    for (const Case& c : {
+             Case{{"stats"}, std::nullopt, ReportFormat::Terminal},
+             Case{{"stats", "--json"}, std::nullopt, ReportFormat::Json},
+             Case{{"stats", "--csv", "--since", "2026-03-01"}, day, ReportFormat::Csv},
+             Case{{"stats", "--since=2026-03-01", "--json", "--json"}, day, ReportFormat::Json},
+         }) {
+        const CommandLine l = read_command_line(c.args);
+        EXPECT_EQ(l.request, Request::Stats);
+        EXPECT_EQ(l.since, c.since);
+        EXPECT_EQ(l.format, c.format);
+    }
+}
+
+TEST(CommandLine, StatsAndImportMisuse) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{{"stats", "--since"}, "--since needs a date (YYYY-MM-DD)"},
+             Case{{"stats", "--since", "2026-02-30"}, "invalid date '2026-02-30' (YYYY-MM-DD)"},
+             Case{{"stats", "--since", "26-3-1"}, "invalid date '26-3-1' (YYYY-MM-DD)"},
+             Case{{"stats", "--since=\x1b"}, "invalid date '?' (YYYY-MM-DD)"},
+             Case{{"stats", "--json", "--csv"}, "--json and --csv cannot go together"},
+             Case{{"import"}, "import needs at least one FILE"},
+         }) {
+        const CommandLine l = read_command_line(c.args);
+        EXPECT_EQ(l.request, Request::Misuse);
+        EXPECT_EQ(l.status, 2);
+        EXPECT_EQ(l.text, "numbrook: " + c.message + "\n" + usage);
+    }
+}
+
+TEST(CommandLine, ImportTakesEveryFileInOrder) {
+    const CommandLine c = read_command_line({"import", "b.json", "--help", "a.txt"});
+    EXPECT_EQ(c.request, Request::Import);
+    EXPECT_EQ(c.files, (std::vector<std::string>{"b.json", "--help", "a.txt"}));
 }
 
 }  // namespace

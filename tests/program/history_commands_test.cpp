@@ -1,0 +1,130 @@
+// The history's commands on real files in a temporary folder: games played and then
+// reported, saved games imported once, and a history that cannot be read.
+#include "numbrook/program/history_commands.hpp"
+
+#include <gtest/gtest.h>
+
+#include "numbrook/platform/disk_files.hpp"
+#include "numbrook/program/program.hpp"
+#include "numbrook/records/saved_game.hpp"
+#include "support/doubles.hpp"
+#include "support/example_game.hpp"
+
+namespace numbrook::testing {
+namespace {
+
+// An App on the real files of a folder, with scripted console, clock and calendar.
+struct Folder {
+    TempDir dir;
+    DiskFiles files{dir.path()};
+    ScriptedConsole console;
+    ScriptedConsole errors;
+    FakeClock clock;
+    FixedCalendar calendar;
+    SeededRandom random;
+    FakeHttps https;
+    ScriptedKeys keys;
+    App app{Seams{console, clock, calendar, random, files, https, keys}};
+
+    Folder() { dir.write("data/user_data.txt", test_profile); }
+    // The output of a command line's command.
+    std::string command(const std::vector<std::string>& args, int expected_status = 0,
+                        bool colour = false) {
+        const CommandLine c = read_command_line(args);
+        const int status = c.request == Request::Stats ? run_stats(app, c, colour, errors)
+                                                       : run_import(app, c);
+        EXPECT_EQ(status, expected_status);
+        return console.take();
+    }
+};
+
+// A game of three rounds of 4 + 4 (range 4 to 4), answered 8, 8 and 9, then Next Game; back
+// in the game options menu.
+const std::vector<std::string> one_game = {"s", "2", "4", "4", "q1 3", "s",
+                                           "8", "8", "9", "n",  "",     ""};
+
+TEST(HistoryCommands, TwoGamesPlayedShowInTheReportAndItsJson) {
+    Folder f;
+    std::vector<std::string> input = one_game;
+    input.insert(input.end(), one_game.begin() + 5, one_game.end());  // the same game again
+    input.insert(input.end(), {"x", "x", "1"});
+    f.console.feed(input);
+    EXPECT_EQ(run(f.app, {.record_history = true}), 0);
+    EXPECT_EQ(f.console.take().find("[Error]"), std::string::npos);
+    const std::string report = f.command({"stats"});
+    for (const char* part : {"Games played     : 2\n", "Questions played : 6 (4 right, 66.7%)\n",
+                             "  3 rounds, 4 - 4, +, normal: 2 games\n",
+                             "      2x  4 + 4 = ?? 8\n"})
+        EXPECT_NE(report.find(part), std::string::npos) << part << "\n" << report;
+    EXPECT_EQ(report.find('\x1b'), std::string::npos);
+    const std::string json = f.command({"stats", "--json"});
+    EXPECT_NE(json.find("\"games\": 2, \"questions\": 6, \"right\": 4"), std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"most_missed\": [{\"question\": \"4 + 4 = ?? \", \"expected\": \"8\", "
+                        "\"misses\": 2}]"),
+              std::string::npos)
+        << json;
+    // The calendar's last day is the calendar's today, with both games.
+    EXPECT_NE(json.find("{\"date\": \"2024-12-14\", \"games\": 2, \"questions\": 6}]"),
+              std::string::npos);
+    EXPECT_NE(f.command({"stats"}, 0, true).find('\x1b'), std::string::npos);
+    EXPECT_EQ(f.errors.take(), "");
+}
+
+TEST(HistoryCommands, NoHistoryPlaysWithoutAFile) {
+    Folder f;
+    std::vector<std::string> input = one_game;
+    input.insert(input.end(), {"x", "x", "1"});
+    f.console.feed(input);
+    EXPECT_EQ(run(f.app), 0);
+    EXPECT_FALSE(f.dir.exists("data/history.sqlite3"));
+    EXPECT_NE(f.command({"stats"}).find("Games played     : 0\n"), std::string::npos);
+}
+
+TEST(HistoryCommands, SavedGamesAreImportedOnceAndOthersNamed) {
+    Folder f;
+    const GameRecord r = example_record();
+    const GameResults res = example_results();
+    f.dir.write("a.json", saved_game(SaveFormat::Json, r, res, example_time));
+    f.dir.write("b.txt", saved_game(SaveFormat::Txt, r, res, example_time));
+    f.dir.write("c.txt", "not a game");
+    EXPECT_EQ(f.command({"import", "a.json", "b.txt", "c.txt", "a.json", "none.json"}, 1),
+              "Imported a.json: 3 questions\n"
+              "Imported b.txt: 3 questions\n"
+              "[Error] c.txt is not a saved game (not the lines of a saved game)\n"
+              "Skipped a.json: imported before\n"
+              "[Error] Could not read none.json (No such file or directory)\n");
+    EXPECT_EQ(f.command({"import", "b.txt"}), "Skipped b.txt: imported before\n");
+    const std::string json = f.command({"stats", "--json"});
+    EXPECT_NE(json.find("\"games\": 2, \"questions\": 6, \"right\": 4"), std::string::npos)
+        << json;
+    // The expected answers were worked out: 9 - 6 was answered 2 where 3 was expected.
+    EXPECT_NE(json.find("{\"question\": \"9 - 6 = ?? \", \"expected\": \"3\", \"misses\": 2}"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"rounds\": \"3\", \"range_from\": \"1\", \"range_to\": \"10\", "
+                        "\"operations\": \"+-x\", \"mode\": \"normal\", \"games\": 2"),
+              std::string::npos)
+        << json;
+}
+
+TEST(HistoryCommands, AHistoryThatCannotBeReadIsOneErrorLine) {
+    Folder f;
+    f.dir.write("data/history.sqlite3", std::string(4096, 'x'));
+    EXPECT_EQ(f.command({"stats"}, 1), "");
+    EXPECT_EQ(f.errors.take(), "[Error] data/history.sqlite3 is not a database\n");
+    EXPECT_EQ(f.command({"import", "x.json"}, 1),
+              "[Error] data/history.sqlite3 is not a database; nothing was imported\n");
+    f.console.feed({"x", "1"});
+    EXPECT_EQ(run(f.app, {.record_history = true}), 0);
+    const std::string out = f.console.take();
+    const std::string line =
+        "[Error] data/history.sqlite3 is not a database; games are not recorded in the "
+        "history\n";
+    EXPECT_NE(out.find(line), std::string::npos) << out;
+    EXPECT_EQ(out.find(line), out.rfind(line));
+    EXPECT_EQ(f.dir.read("data/history.sqlite3"), std::string(4096, 'x'));
+}
+
+}  // namespace
+}  // namespace numbrook::testing
