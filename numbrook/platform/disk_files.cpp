@@ -108,8 +108,8 @@ std::string random_suffix() {
     return s;
 }
 
-// The name of a temporary file beside target: ".tmp-" and twelve hexadecimal digits added.
-// remove_leftovers knows the same form.
+// The name of a temporary file beside target: ".tmp-" and twelve hexadecimal digits added,
+// to the name cut short when it is too long for that. remove_leftovers knows the form.
 constexpr std::string_view temporary_mark = ".tmp-";
 constexpr std::size_t temporary_digits = 12;
 
