@@ -39,6 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!notice.empty()) FUZZ_CHECK(files.files[setting_path] == as_text(data, size));
 
     std::string err;
+    // Texts whose escapes make the file too large to read back are never written.
+    if (!setting_file_fits(first)) {
+        FUZZ_CHECK(!save_setting(first, files, &err));
+        return 0;
+    }
     FUZZ_CHECK(save_setting(first, files, &err));
     const std::string line = files.files[setting_path];
     const Settings second = load_setting(files, &notice);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include "numbrook/platform/mount_table.hpp"
@@ -95,14 +96,6 @@ std::string folder_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// Makes a rename or a new entry in a folder durable.
-void sync_folder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 // Twelve random hexadecimal digits, so that nobody can plant a link under the name first.
 std::string random_suffix() {
     static std::random_device rd;
@@ -115,10 +108,23 @@ std::string random_suffix() {
     return s;
 }
 
-// The name of a temporary file beside target: ".tmp-" and twelve hexadecimal digits added.
-// remove_leftovers knows the same form.
+// The name of a temporary file beside target: ".tmp-" and twelve hexadecimal digits added,
+// to the name cut short when it is too long for that. remove_leftovers knows the form.
 constexpr std::string_view temporary_mark = ".tmp-";
 constexpr std::size_t temporary_digits = 12;
+
+// Where the name is too long for the file system with the mark and digits added: the path
+// with the name cut so that the temporary name is no longer than the name itself, the cut
+// moved back to the start of a UTF-8 character. nullopt when no character would be left.
+std::optional<std::string> shortened_stem(const std::string& path) {
+    const std::size_t name_at = path.find_last_of('/') + 1;  // 0 when there is no folder
+    const std::size_t added = temporary_mark.size() + temporary_digits;
+    if (path.size() - name_at <= added) return std::nullopt;
+    std::size_t cut = path.size() - added;
+    while (cut > name_at && (static_cast<unsigned char>(path[cut]) & 0xC0u) == 0x80u) --cut;
+    if (cut == name_at) return std::nullopt;
+    return path.substr(0, cut);
+}
 
 bool is_temporary_name(std::string_view name) {
     const std::size_t n = temporary_mark.size() + temporary_digits;
@@ -137,7 +143,44 @@ bool links_unsupported(int e) {
 
 }  // namespace
 
-DiskFiles::DiskFiles(std::string root) : root_(std::move(root)) {}
+int DiskCalls::open(const std::string& path, int flags, mode_t mode) {
+    return ::open(path.c_str(), flags, mode);
+}
+
+bool DiskCalls::write_all(int fd, std::string_view data) {
+    return numbrook::write_all(fd, data);
+}
+
+int DiskCalls::fsync(int fd) {
+    return ::fsync(fd);
+}
+
+int DiskCalls::fchmod(int fd, mode_t mode) {
+    return ::fchmod(fd, mode);
+}
+
+int DiskCalls::close(int fd) {
+    return ::close(fd);
+}
+
+int DiskCalls::rename(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str());
+}
+
+int DiskCalls::link(const std::string& from, const std::string& to) {
+    return ::link(from.c_str(), to.c_str());
+}
+
+int DiskCalls::unlink(const std::string& path) {
+    return ::unlink(path.c_str());
+}
+
+DiskCalls& system_disk_calls() {
+    static DiskCalls calls;
+    return calls;
+}
+
+DiskFiles::DiskFiles(std::string root, DiskCalls& calls) : root_(std::move(root)), calls_(calls) {}
 
 std::string DiskFiles::resolve(const std::string& path) const {
     if (path.empty() || path.front() == '/') return path;
@@ -204,26 +247,32 @@ void DiskFiles::step(std::string_view what) const {
 }
 
 int DiskFiles::open_temporary(const std::string& target, std::string& tmp) const {
+    std::string stem = target;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tmp = target + std::string(temporary_mark) + random_suffix();
+        tmp = stem + std::string(temporary_mark) + random_suffix();
         step("create");
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
+        fd = calls_.open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno == EEXIST) continue;
+        // A name that fits the file system but not with 17 bytes more: a shorter one.
+        if (errno != ENAMETOOLONG || stem != target) break;
+        const std::optional<std::string> shorter = shortened_stem(target);
+        if (!shorter) break;
+        stem = *shorter;
     }
     return fd;
 }
 
 bool DiskFiles::finish_write(int fd, std::string_view data, std::string* err) const {
     step("write");
-    bool ok = write_all(fd, data);
+    bool ok = calls_.write_all(fd, data);
     if (ok) {
         step("sync");
-        ok = ::fsync(fd) == 0;
+        ok = calls_.fsync(fd) == 0;
     }
     int e = errno;
     step("close");
-    if (::close(fd) != 0 && ok) {
+    if (calls_.close(fd) != 0 && ok) {
         ok = false;
         e = errno;
     }
@@ -234,6 +283,13 @@ bool DiskFiles::finish_write(int fd, std::string_view data, std::string* err) co
 void DiskFiles::sync_folder_of(const std::string& target) const {
     step("sync folder");
     sync_folder(folder_of(target));
+}
+
+void DiskFiles::sync_folder(const std::string& folder) const {
+    const int fd = calls_.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) return;
+    calls_.fsync(fd);
+    calls_.close(fd);
 }
 
 bool DiskFiles::write_atomic(const std::string& path, std::string_view data, std::string* err) {
@@ -250,19 +306,19 @@ bool DiskFiles::write_atomic(const std::string& path, std::string_view data, std
     }
     if (keep_mode) {
         step("chmod");
-        ::fchmod(fd, old.st_mode & 07777);
+        calls_.fchmod(fd, old.st_mode & 07777);
     }
     bool ok = finish_write(fd, data, err);
     if (ok) {
         step("rename");
-        if (::rename(tmp.c_str(), target.c_str()) != 0) {
+        if (calls_.rename(tmp, target) != 0) {
             ok = false;
             if (err) *err = errno_text(errno);
         }
     }
     if (!ok) {
         step("unlink");
-        ::unlink(tmp.c_str());
+        calls_.unlink(tmp);
         return false;
     }
     sync_folder_of(target);
@@ -281,17 +337,17 @@ bool DiskFiles::create_new(const std::string& path, std::string_view data, std::
     }
     if (!finish_write(fd, data, err)) {
         step("unlink");
-        const bool removed = ::unlink(tmp.c_str()) == 0;
+        const bool removed = calls_.unlink(tmp) == 0;
         if (err)
             *err += removed ? "; the unfinished file was removed"
                             : "; the unfinished file could not be removed";
         return false;
     }
     step("link");
-    const bool linked = ::link(tmp.c_str(), target.c_str()) == 0;
+    const bool linked = calls_.link(tmp, target) == 0;
     const int e = errno;
     step("unlink");
-    ::unlink(tmp.c_str());
+    calls_.unlink(tmp);
     if (linked) {
         sync_folder_of(target);
         return true;
@@ -304,8 +360,7 @@ bool DiskFiles::create_new(const std::string& path, std::string_view data, std::
 bool DiskFiles::create_in_place(const std::string& target, std::string_view data,
                                 std::string* err) {
     step("create");
-    const int fd =
-        ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = calls_.open(target, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (err) *err = errno_text(errno);
         return false;
@@ -313,7 +368,7 @@ bool DiskFiles::create_in_place(const std::string& target, std::string_view data
     // The file is ours from here on: one that failed part-way is removed again.
     if (!finish_write(fd, data, err)) {
         step("unlink");
-        const bool removed = ::unlink(target.c_str()) == 0;
+        const bool removed = calls_.unlink(target) == 0;
         if (err)
             *err += removed ? "; the unfinished file was removed"
                             : "; the unfinished file could not be removed";
@@ -335,7 +390,7 @@ std::size_t DiskFiles::remove_leftovers(const std::string& folder) {
         const std::string full = base + e.name;
         if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         step("unlink");
-        if (::unlink(full.c_str()) == 0) ++removed;
+        if (calls_.unlink(full) == 0) ++removed;
     }
     if (removed) sync_folder(resolve(folder));
     return removed;

@@ -1,6 +1,8 @@
 // The real file seam: files on disk below the program's folder.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -11,9 +13,29 @@
 
 namespace numbrook {
 
+// The system calls by which DiskFiles changes the disk, made as the system makes them (-1
+// with errno set on failure). Tests derive from it to record the calls or make one fail.
+class DiskCalls {
+  public:
+    virtual ~DiskCalls() = default;
+    virtual int open(const std::string& path, int flags, mode_t mode);
+    // True when every byte was written.
+    virtual bool write_all(int fd, std::string_view data);
+    virtual int fsync(int fd);
+    virtual int fchmod(int fd, mode_t mode);
+    virtual int close(int fd);
+    virtual int rename(const std::string& from, const std::string& to);
+    virtual int link(const std::string& from, const std::string& to);
+    virtual int unlink(const std::string& path);
+};
+
+// The calls as the system makes them, shared by every DiskFiles that is given no others.
+DiskCalls& system_disk_calls();
+
 class DiskFiles : public Files {
   public:
-    explicit DiskFiles(std::string root);
+    // Files below root, changed through calls (which must outlive this object).
+    explicit DiskFiles(std::string root, DiskCalls& calls = system_disk_calls());
     std::string root() const override { return root_; }
     FileRead read(const std::string& path, std::size_t max_size) override;
     FileStream open_read(const std::string& path) override;
@@ -26,8 +48,8 @@ class DiskFiles : public Files {
     // "/" and the real mount points of /proc/self/mounts that are folders.
     std::vector<std::string> drives() override;
 
-    // Removes the temporary files ("{name}.tmp-" and 12 hexadecimal digits) that a write cut
-    // short by a crash left in the folder.
+    // Removes the temporary files ("{name}.tmp-" and 12 hexadecimal digits, the name maybe cut
+    // short) that a write cut short by a crash left in the folder.
     std::size_t remove_leftovers(const std::string& folder) override;
 
     // The path as the system sees it: absolute paths as they are, others below the root.
@@ -40,17 +62,21 @@ class DiskFiles : public Files {
 
   private:
     void step(std::string_view what) const;
-    // A new temporary file beside target, created exclusively and never through a link;
-    // the descriptor, or -1 with errno set.
+    // A new temporary file beside target, created exclusively and never through a link, its
+    // name no longer than target's where target's plus 17 bytes is too long; the descriptor,
+    // or -1 with errno set.
     int open_temporary(const std::string& target, std::string& tmp) const;
     // Writes, syncs and closes fd; false with err set on the first failure (fd is closed).
     bool finish_write(int fd, std::string_view data, std::string* err) const;
     void sync_folder_of(const std::string& target) const;
+    // Makes a rename or a new entry in the folder durable.
+    void sync_folder(const std::string& folder) const;
     // create_new where the file system has no hard links: the file is written under its own
     // name, created exclusively, and removed again when the write fails.
     bool create_in_place(const std::string& target, std::string_view data, std::string* err);
 
     std::string root_;
+    DiskCalls& calls_;
 };
 
 }  // namespace numbrook

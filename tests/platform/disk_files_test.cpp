@@ -2,12 +2,15 @@
 // a size limit; atomic replaces that keep the old file and its mode; exclusive creation.
 #include "numbrook/platform/disk_files.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <map>
 
 #include "support/doubles.hpp"
 
@@ -24,6 +27,66 @@ std::vector<std::string> names_in(const std::string& folder) {
     std::sort(out.begin(), out.end());
     return out;
 }
+
+// The calls that change the disk, noted by what they act on and then made: paths below the
+// folder, with a temporary name's random digits shown as "*". Links can be made to fail as on
+// a file system without hard links.
+class RecordingCalls : public DiskCalls {
+  public:
+    explicit RecordingCalls(const std::string& root) : root_(root + "/") {}
+
+    std::vector<std::string> trace;
+    bool without_links = false;
+
+    int open(const std::string& path, int flags, mode_t mode) override {
+        const bool creates = (flags & O_CREAT) && (flags & O_EXCL);
+        trace.push_back((creates ? "create " : "open ") + shown(path));
+        const int fd = DiskCalls::open(path, flags, mode);
+        if (fd >= 0) open_[fd] = shown(path);
+        return fd;
+    }
+    bool write_all(int fd, std::string_view data) override {
+        trace.push_back("write " + open_[fd]);
+        return DiskCalls::write_all(fd, data);
+    }
+    int fsync(int fd) override {
+        trace.push_back("fsync " + open_[fd]);
+        return DiskCalls::fsync(fd);
+    }
+    int fchmod(int fd, mode_t mode) override {
+        trace.push_back("fchmod " + open_[fd]);
+        return DiskCalls::fchmod(fd, mode);
+    }
+    int close(int fd) override {
+        trace.push_back("close " + open_[fd]);
+        open_.erase(fd);
+        return DiskCalls::close(fd);
+    }
+    int rename(const std::string& from, const std::string& to) override {
+        trace.push_back("rename " + shown(from) + " " + shown(to));
+        return DiskCalls::rename(from, to);
+    }
+    int link(const std::string& from, const std::string& to) override {
+        trace.push_back("link " + shown(from) + " " + shown(to));
+        if (!without_links) return DiskCalls::link(from, to);
+        errno = EPERM;
+        return -1;
+    }
+    int unlink(const std::string& path) override {
+        trace.push_back("unlink " + shown(path));
+        return DiskCalls::unlink(path);
+    }
+
+  private:
+    std::string shown(const std::string& path) const {
+        std::string s = path.starts_with(root_) ? path.substr(root_.size()) : path;
+        const std::size_t mark = s.rfind(".tmp-");
+        if (mark != std::string::npos && s.size() - mark == 17) s.replace(mark + 5, 12, "*");
+        return s;
+    }
+    std::string root_;
+    std::map<int, std::string> open_;
+};
 
 TEST(DiskFiles, ReadsTellMissingFromFailed) {
     TempDir dir;
@@ -52,6 +115,25 @@ TEST(DiskFiles, ReadsTellMissingFromFailed) {
     }
     EXPECT_EQ(files.open_read("data/fifo").status, ReadStatus::Failed);
     EXPECT_EQ(files.open_read("data/none.txt").status, ReadStatus::Missing);
+}
+
+// A file of exactly the limit is read whole, and one byte more is refused: small files, and
+// files that take more than one read of the buffer.
+TEST(DiskFiles, ReadTakesAFileOfExactlyItsLimit) {
+    TempDir dir;
+    DiskFiles files(dir.path());
+    for (const std::size_t size : {1, 2, 65536, 65537, 200000}) {
+        SCOPED_TRACE(size);
+        const std::string content(size, 'x');
+        dir.write("f.txt", content);
+        const FileRead whole = files.read("f.txt", size);
+        EXPECT_EQ(whole.status, ReadStatus::Ok);
+        EXPECT_EQ(whole.data, content);
+        const FileRead over = files.read("f.txt", size - 1);
+        EXPECT_EQ(over.status, ReadStatus::Failed);
+        EXPECT_EQ(over.error, "is larger than " + std::to_string(size - 1) + " bytes");
+        EXPECT_EQ(over.data, "");
+    }
 }
 
 TEST(DiskFiles, StreamedReadGivesTheWholeFile) {
@@ -148,6 +230,59 @@ TEST(DiskFiles, AtomicReplaceWritesSyncsThenRenames) {
     EXPECT_EQ(dir.read("data/p.txt"), "new");
 }
 
+// The calls the system makes, in order: the data reaches the temporary file and is synced
+// before the file takes its name, and the folder is synced after.
+TEST(DiskFiles, DataIsSyncedBeforeItTakesItsNameAndTheFolderAfter) {
+    const std::vector<std::string> written = {"write data/f.tmp-*", "fsync data/f.tmp-*",
+                                              "close data/f.tmp-*"};
+    const std::vector<std::string> folder_synced = {"open data", "fsync data", "close data"};
+    auto join = [](std::vector<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    struct Case {
+        std::string label;
+        bool replace;  // write_atomic over an old file; else create_new
+        bool without_links;
+        std::vector<std::string> trace;
+    };
+    const std::vector<Case> cases = {
+        {"replace", true, false,
+         join({{"create data/f.tmp-*", "fchmod data/f.tmp-*"},
+               written,
+               {"rename data/f.tmp-* data/f"},
+               folder_synced})},
+        {"new file", false, false,
+         join({{"create data/f.tmp-*"},
+               written,
+               {"link data/f.tmp-* data/f", "unlink data/f.tmp-*"},
+               folder_synced})},
+        {"new file where the file system has no hard links", false, true,
+         join({{"create data/f.tmp-*"},
+               written,
+               {"link data/f.tmp-* data/f", "unlink data/f.tmp-*", "create data/f", "write data/f",
+                "fsync data/f", "close data/f"},
+               folder_synced})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        std::filesystem::create_directories(dir.path() + "/data");
+        if (c.replace) dir.write("data/f", "old");
+        RecordingCalls calls(dir.path());
+        calls.without_links = c.without_links;
+        DiskFiles files(dir.path(), calls);
+        std::string err;
+        ASSERT_TRUE(c.replace ? files.write_atomic("data/f", "new", &err)
+                              : files.create_new("data/f", "new", &err))
+            << err;
+        EXPECT_EQ(calls.trace, c.trace);
+        EXPECT_EQ(dir.read("data/f"), "new");
+        EXPECT_EQ(names_in(dir.path() + "/data"), std::vector<std::string>{"f"});
+    }
+}
+
 TEST(DiskFiles, ReplaceFailingUnderASizeLimitLeavesTheOldFileAndNoTemporaryFile) {
     TempDir dir;
     DiskFiles files(dir.path());
@@ -229,6 +364,50 @@ TEST(DiskFiles, LeftoversAreOnlyTemporaryFilesOfTheProgramsForm) {
     EXPECT_EQ(names_in(data), expected);
     EXPECT_EQ(dir.read("data/keep.txt"), "mine");
     EXPECT_EQ(files.remove_leftovers("missing"), 0u);
+}
+
+// Every name the file system takes can be written, although its temporary name would be 17
+// bytes longer: then the name is cut to make room, at the start of a character.
+TEST(DiskFiles, NamesUpToTheFileSystemsLimitAreWritten) {
+    TempDir dir;
+    DiskFiles files(dir.path());
+    std::filesystem::create_directories(dir.path() + "/saves");
+    const long limit = pathconf((dir.path() + "/saves").c_str(), _PC_NAME_MAX);
+    if (limit != 255) GTEST_SKIP() << "names here may hold " << limit << " bytes, not 255";
+    std::string e_acutes;  // 250 bytes of two-byte characters
+    for (int i = 0; i < 125; ++i) e_acutes += "\xC3\xA9";
+    std::vector<std::string> names;
+    for (std::size_t size : {233, 234, 238, 250, 255})
+        names.push_back(std::string(size - 5, 'n') + ".json");
+    names.push_back(e_acutes);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        const std::string path = "saves/" + name;
+        std::string err;
+        EXPECT_TRUE(files.create_new(path, "first", &err)) << err;
+        EXPECT_TRUE(files.write_atomic(path, "second", &err)) << err;
+        EXPECT_EQ(dir.read(path), "second");
+        EXPECT_EQ(names_in(dir.path() + "/saves"), std::vector<std::string>{name});
+        std::filesystem::remove(dir.path() + "/" + path);
+    }
+
+    // Stopped before the link: the temporary file of a cut name is found at the next start.
+    struct Stop {};
+    std::vector<std::string> left;
+    files.before_step = [&](std::string_view step) {
+        if (step == "link") {
+            left = names_in(dir.path() + "/saves");
+            throw Stop{};
+        }
+    };
+    std::string err;
+    EXPECT_THROW(files.create_new("saves/" + e_acutes, "data", &err), Stop);
+    files.before_step = nullptr;
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].size(), 249u);  // 116 whole characters, the mark and the digits
+    EXPECT_TRUE(left[0].starts_with(e_acutes.substr(0, 232) + ".tmp-")) << left[0];
+    EXPECT_EQ(files.remove_leftovers("saves"), 1u);
+    EXPECT_EQ(names_in(dir.path() + "/saves"), std::vector<std::string>{});
 }
 
 TEST(DiskFiles, ListingGivesEveryEntryAndWhetherItIsAFile) {

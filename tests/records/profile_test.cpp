@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "numbrook/screens/first_run_wizard.hpp"
+#include "numbrook/ui/player_view.hpp"
 #include "support/doubles.hpp"
 #include "support/transcript.hpp"
 
@@ -31,6 +32,27 @@ TEST(ColourTriplet, StrictForm) {
          {"", "256;0;0", "1;2", "1;2;3;4", "1;2;3;", ";1;2;3", " 1;2;3", "1;2;3 ", "a;b;c",
           "1;-2;3", "1;+2;3", "1000;0;0", "0255;0;0", "1;;2", "1,2,3", "\xd9\xa3;0;0"})
         EXPECT_FALSE(is_colour_triplet(bad)) << bad;
+}
+
+// Lines end at LF, CR LF or CR, and the whole line end goes: no text keeps the CR of a CR LF,
+// which the screens would show as U+FFFD.
+TEST(ProfileReading, EachLineEndIsRemovedWhole) {
+    const std::vector<std::string> files = {
+        "Bob\n42\nJapan\n1;2;3\n4;5;6\n",
+        "Bob\r\n42\r\nJapan\r\n1;2;3\r\n4;5;6\r\n",
+        "Bob\r42\rJapan\r1;2;3\r4;5;6\r",
+        "Bob\r\n42\nJapan\r1;2;3\r\n4;5;6",
+    };
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const ProfileRead read = parse_profile(file);
+        ASSERT_EQ(read.state, ProfileState::Ok);
+        const Player& p = *read.player;
+        EXPECT_EQ(
+            std::vector<std::string>({p.name, whole_text(p.exp), p.country, p.col_fg, p.col_bg}),
+            std::vector<std::string>({"Bob", "42", "Japan", "1;2;3", "4;5;6"}));
+        EXPECT_EQ(show_name(p, settings_with(true)), "Bob");
+    }
 }
 
 constexpr const char* two_countries =

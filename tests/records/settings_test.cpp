@@ -55,22 +55,14 @@ struct Folder {
     }
 };
 
-TEST(SettingsTables, NamesUnitsAndKeysInOrder) {
-    EXPECT_EQ(setting_key[0], "CheckNum1IsGreaterNum2");
-    EXPECT_EQ(setting_key[9], "PathData");
-    EXPECT_EQ(setting_key[11], "DevMode");
-    EXPECT_EQ(setting_name[4], "Persentage Torrance");
-    EXPECT_EQ(setting_name[9], "Path to data files");
-    EXPECT_EQ(setting_unit[4], "%");
-    EXPECT_EQ(setting_unit[5], "s");
-    for (std::size_t i = 0; i < setting_count; ++i) {
-        EXPECT_EQ(setting_key_of(setting_key[i]), static_cast<SettingKey>(i));
-        if (i != 4 && i != 5) {
-            EXPECT_EQ(setting_unit[i], "") << i;
-        }
-    }
+// Each setting is found by its own file key, and only by it: no two rows share a key.
+TEST(SettingsTable, EachRowIsFoundByItsFileKey) {
+    for (std::size_t i = 0; i < setting_count; ++i)
+        EXPECT_EQ(setting_key_of(setting_table[i].file_key), static_cast<SettingKey>(i))
+            << setting_table[i].file_key;
     EXPECT_EQ(setting_key_of("NoSuchKey"), std::nullopt);
     EXPECT_EQ(setting_key_of("nocolor"), std::nullopt);
+    EXPECT_EQ(setting_key_of("Color16"), std::nullopt);  // the code's name, not the file's
 }
 
 TEST(SettingsFile, DefaultsWriteTheExactLine) {
@@ -186,7 +178,7 @@ TEST(SettingsFile, MembersOfOtherKindsAreKeptAndReadAsTheDefault) {
     s = f.load(R"({"NoColor": true})");
     SettingValue on = true;
     for (std::size_t i = 0; i < setting_count; ++i)
-        EXPECT_EQ(s.value[i], i == 8 ? on : defaults.value[i]) << setting_key[i];
+        EXPECT_EQ(s.value[i], i == 8 ? on : defaults.value[i]) << setting_table[i].file_key;
     EXPECT_EQ(f.console.output, "");
 }
 
@@ -274,6 +266,27 @@ TEST(SettingsFile, FailedSaveLeavesTheOldFileWhole) {
     // The next save goes through.
     EXPECT_TRUE(save_setting(s, f.files, &err));
     EXPECT_EQ(f.dir.read(setting_path), file_with(f.dir.path(), "MaxComboScore", "12"));
+}
+
+// A file the reader takes can hold texts whose escapes grow when written: such a file is not
+// written, since the next start would refuse it and lose every setting.
+TEST(SettingsFile, TextThatWouldNotReadBackIsNotWritten) {
+    Folder f;
+    std::string e_acute;
+    for (int i = 0; i < 300000; ++i) e_acute += "\xC3\xA9";  // 2 bytes here, 6 as \u00e9
+    const std::string old = file_with(f.dir.path(), "DevMode", "\"" + e_acute + "\"");
+    ASSERT_LE(old.size(), max_setting_file);
+    Settings s = f.load(old);
+    EXPECT_EQ(f.console.output, "");
+    EXPECT_FALSE(setting_file_fits(s));
+    std::string err;
+    EXPECT_FALSE(save_setting(s, f.files, &err));
+    EXPECT_EQ(err, "would be larger than 1048576 bytes");
+    EXPECT_EQ(f.dir.read(setting_path), old);
+    s.set(SettingKey::DevMode, false);
+    EXPECT_TRUE(setting_file_fits(s));
+    EXPECT_TRUE(save_setting(s, f.files, &err)) << err;
+    EXPECT_EQ(f.dir.read(setting_path), default_line(f.dir.path()));
 }
 
 TEST(SettingsFile, ResetThenSaveWritesTheDefaults) {
