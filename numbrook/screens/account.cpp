@@ -54,7 +54,7 @@ void change_name(App& app) {
             if (*yes) app.player->name = std::move(name);
             return;
         }
-        s.line("[Error] Invalid Input");
+        s.line(invalid_input);
     }
 }
 

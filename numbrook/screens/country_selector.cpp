@@ -82,7 +82,7 @@ std::optional<std::string> country_selector(CountryForm form, Screen& screen, Fi
                 continue;
             }
         }
-        screen.line("[Error] Invaild Input");
+        screen.line(invaild_input);
     }
 }
 

@@ -117,7 +117,7 @@ std::optional<std::string> dir_select(Screen& screen, Files& files) {
                 screen.line("[Error] Invalid Path");
             continue;
         }
-        screen.line("[Error] Invalid Input");
+        screen.line(invalid_input);
     }
 }
 

@@ -207,7 +207,7 @@ void options_editor(App& app) {
                    k && *k >= 1 && *k <= setting_count) {
             change_item(app, sc, cmd, k->get_ui() - 1);
         } else {
-            sc.line("[Error] Invalid Option");
+            sc.line(invalid_option);
         }
         // 16 Color Mode acts on the next drawing.
         app.pal = change_col(app.setting);

@@ -13,7 +13,6 @@ namespace numbrook {
 
 namespace {
 
-const char* const invalid_input = "[Error] Invalid Input";
 const char* const cannot_encode = "[Error] Can't encode numbers";
 const char* const cannot_decode = "[Error] Can't Decode the code";
 const char* const occupied = "[Error] This slot is occupied";

@@ -15,6 +15,12 @@ namespace numbrook {
 // The line of 43 "=" that opens and closes every screen.
 inline constexpr std::string_view RULE = "===========================================";
 
+// The refusals of a command or answer that nothing takes, each as the screens that use it
+// spell it.
+inline constexpr std::string_view invalid_input = "[Error] Invalid Input";
+inline constexpr std::string_view invaild_input = "[Error] Invaild Input";
+inline constexpr std::string_view invalid_option = "[Error] Invalid Option";
+
 // Thrown by prompts at end of input (or Ctrl-C): the program ends cleanly with status 0.
 struct EndOfInput : std::runtime_error {
     EndOfInput() : std::runtime_error("end of input") {}
