@@ -5,23 +5,25 @@
 #include <memory>
 #include <string>
 
-#include "numbrook/platform/std_console.hpp"
+#include "numbrook/platform/terminal.hpp"
 #include "numbrook/seams/calendar.hpp"
 #include "numbrook/seams/clock.hpp"
+#include "numbrook/seams/console.hpp"
 #include "numbrook/seams/random.hpp"
 
 namespace numbrook {
 
 // std::chrono::steady_clock in seconds; sleep flushes the console first and ends early on
-// Ctrl-C.
+// Ctrl-C (the terminal's interrupt).
 class SteadyClock : public Clock {
   public:
-    explicit SteadyClock(StdConsole* console = nullptr) : console_(console) {}
+    SteadyClock(Terminal& terminal, Console& console) : terminal_(terminal), console_(console) {}
     double now() override;
     void sleep(double seconds) override;
 
   private:
-    StdConsole* console_;
+    Terminal& terminal_;
+    Console& console_;
 };
 
 // Local time from the C library, names in English whatever the locale.
@@ -55,9 +57,5 @@ class SystemRandom : public Random {
 
 // The process's working directory as an absolute path.
 std::string current_path();
-
-// Signals that would end the program where the failing write reports the error itself:
-// SIGPIPE (the output was closed) and SIGXFSZ (a file grew past the size limit, ulimit -f).
-void ignore_write_signals();
 
 }  // namespace numbrook

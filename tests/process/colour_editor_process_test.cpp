@@ -126,5 +126,83 @@ TEST_F(PtyTest, InterruptedEditorRestoresTheTerminal) {
     }
 }
 
+// Stopped in the editor (SIGTSTP, or Ctrl-Z read as a key, as a shell's job): the terminal is
+// as it was found while the program stands still; once continued, the editor is drawn again
+// and reads single keys (an arrow moves the channel instead of showing as ^[[C), and the
+// terminal is left as it was found.
+TEST_F(PtyTest, StopAndContinueInTheEditor) {
+    struct Case {
+        const char* what;
+        bool kitty;
+        const char* stop;  // the Ctrl-Z key; nullptr for SIGTSTP
+    };
+    const Case cases[] = {
+        {"SIGTSTP", false, nullptr},
+        {"Ctrl-Z key", false, "\x1a"},
+        {"SIGTSTP, kitty protocol", true, nullptr},
+        {"Ctrl-Z key, kitty protocol", true, "\x1b[122;5u"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PtyProgram p(dir.path(), PtyProgram::Start::Job);
+        const termios before = p.mode();
+        ASSERT_NO_FATAL_FAILURE(
+            open_editor(p, c.kitty ? "\x1b[?0u" + device_answer : device_answer));
+        if (c.kitty) {
+            ASSERT_TRUE(p.wait_for("\x1b[>11u")) << p.output();
+        }
+        p.send(c.kitty ? "\x1b[97u\x1b[97;1:3u" : "a");  // red down by 8
+        ASSERT_TRUE(p.wait_for("247 | f7")) << p.output();
+        if (c.stop)
+            p.send(c.stop);
+        else
+            p.signal(SIGTSTP);
+        ASSERT_TRUE(p.wait_stopped()) << p.output();
+        if (c.kitty) {
+            EXPECT_TRUE(p.wait_for("\x1b[<u")) << p.output();
+        }
+        EXPECT_TRUE(p.wait_for("\x1b[?25h")) << p.output();
+        EXPECT_TRUE(same_mode(p.mode(), before));
+        p.signal(SIGCONT);
+        if (c.kitty) {
+            EXPECT_TRUE(p.wait_for("\x1b[>11u")) << p.output();
+        }
+        ASSERT_TRUE(p.wait_for("\x1b[H\x1b[J\x1b[?25l\r\nColor Editor")) << p.output();
+        ASSERT_TRUE(p.wait_for("247 | f7")) << p.output();
+        EXPECT_FALSE(p.mode().c_lflag & (ICANON | ECHO));
+        p.send(c.kitty ? "\x1b[1;1:1C\x1b[1;1:3C" : "\x1b[C");  // red up by 8
+        ASSERT_TRUE(p.wait_for("255 | ff")) << p.output();
+        p.send(c.kitty ? "\x1b[117u" : "u");
+        ASSERT_TRUE(p.wait_for("(1) - Foreground Color #ffffff")) << p.output();
+        EXPECT_EQ(p.output().find("^["), std::string::npos);
+        EXPECT_TRUE(same_mode(p.mode(), before));
+        ASSERT_NO_FATAL_FAILURE(leave_program(p));
+        const int status = p.finish();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(same_mode(p.mode(), before));
+    }
+}
+
+// A paste of 64 KiB of keys: each key is acted on, but the editor is drawn a bounded number
+// of times (once per key, it printed hundreds of megabytes).
+TEST_F(PtyTest, PasteIsDrawnABoundedNumberOfTimes) {
+    PtyProgram p(dir.path());
+    ASSERT_NO_FATAL_FAILURE(open_editor(p, device_answer));
+    const std::size_t from = p.output().size();
+    std::string paste;
+    for (int i = 0; i < 32767; ++i) paste += "ad";  // red down and up by 8
+    paste += "aa";                                  // red down by 16
+    p.send(paste + "u");
+    ASSERT_TRUE(p.wait_for("(1) - Foreground Color #efffff")) << p.output().substr(from, 2000);
+    std::size_t drawings = 0;
+    for (std::size_t at = p.output().find("Color Editor", from); at != std::string::npos;
+         at = p.output().find("Color Editor", at + 1))
+        ++drawings;
+    EXPECT_LE(drawings, 64u) << "for " << paste.size() << " keys";
+    ASSERT_NO_FATAL_FAILURE(leave_program(p));
+    EXPECT_EQ(WEXITSTATUS(p.finish()), 0);
+}
+
 }  // namespace
 }  // namespace numbrook::testing

@@ -11,8 +11,16 @@ namespace numbrook::testing {
 
 class PtyProgram {
   public:
+    // How the program is started.
+    enum class Start {
+        Session,  // a session of its own with the terminal as its controlling terminal
+        // A process group of its own in the test's session, as a shell with job control
+        // starts a job: a stop signal stops it (the system never stops a session leader's
+        // orphaned group)
+        Job,
+    };
     // Starts the built program in folder, with a new pseudo-terminal as its terminal.
-    explicit PtyProgram(const std::string& folder);
+    explicit PtyProgram(const std::string& folder, Start start = Start::Session);
     ~PtyProgram();
     PtyProgram(const PtyProgram&) = delete;
     PtyProgram& operator=(const PtyProgram&) = delete;
@@ -20,14 +28,18 @@ class PtyProgram {
     // Reads the program's output until text appears after what earlier waits found; false
     // when it has not appeared within a minute (a hung program fails instead of blocking).
     bool wait_for(std::string_view text);
-    // Types bytes at the terminal.
+    // Types bytes at the terminal, reading the program's output meanwhile.
     void send(std::string_view bytes);
     // The terminal's mode now.
     termios mode() const;
     void signal(int sig);
+    // Reads output until the program is stopped; false when it is not within a minute.
+    bool wait_stopped();
     // Reads the rest of the output until the program ends; its wait status, or -1.
     int finish();
     const std::string& output() const { return out_; }
+    // Where the next wait_for() starts looking.
+    std::size_t seen() const { return seen_; }
 
   private:
     bool read_some(int timeout_ms);
@@ -35,6 +47,29 @@ class PtyProgram {
     pid_t pid_ = -1;
     std::string out_;
     std::size_t seen_ = 0;
+};
+
+// A pseudo-terminal for tests of code run in the test's own process (or a child of it): the
+// test types at the master side and reads what the other side (the slave) writes.
+struct PtyPair {
+    PtyPair();
+    ~PtyPair();
+    PtyPair(const PtyPair&) = delete;
+    PtyPair& operator=(const PtyPair&) = delete;
+
+    // Types bytes at the terminal.
+    void type(std::string_view bytes) const;
+    // Reads what the slave side writes until text appears after what earlier calls found;
+    // false when it has not within a minute (only a guard against hanging).
+    bool read_until(std::string_view text);
+    // The terminal's mode now.
+    termios mode() const;
+    // Whether the slave side has input to read within timeout_ms.
+    bool input_waiting(int timeout_ms) const;
+
+    int master = -1, slave = -1;  // both -1 when no pseudo-terminal could be made
+    std::string output;           // what the slave side wrote, as read so far
+    std::size_t seen = 0;         // where the next read_until() starts looking
 };
 
 // Whether two terminal modes are the same in every flag, control character and speed.
