@@ -17,8 +17,11 @@ namespace {
 
 using nb_lib::Key;
 using nb_lib::Waited;
+using testing::job_exit_status;
+using testing::job_stops;
 using testing::PtyPair;
 using testing::same_mode;
+using testing::start_job;
 
 // The terminal's answer to the device attributes query, and with the kitty flags first.
 const std::string plain_answer = "\x1b[?62;22c";
@@ -77,26 +80,6 @@ TEST(TerminalKeys, EventsThereAlreadyAreMore) {
     EXPECT_TRUE(keys.held(Key::Right, false));
 }
 
-// Runs body in a child process in a process group of its own (a stop stops it, as a job of
-// a shell) with the pty's slave side as its terminal; the child exits with body's status.
-template <typename Body>
-pid_t start_child(const PtyPair& pty, Body body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setpgid(0, 0);
-        close(pty.master);
-        _exit(body(pty.slave));
-    }
-    setpgid(pid, pid);
-    return pid;
-}
-
-int exit_status(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
 // SIGINT, SIGTERM and SIGHUP while keys are read: the wait ends, the terminal as it was found.
 TEST(TerminalKeys, InterruptingSignalsEndTheWaitWithTheTerminalRestored) {
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
@@ -104,7 +87,7 @@ TEST(TerminalKeys, InterruptingSignalsEndTheWaitWithTheTerminalRestored) {
         PtyPair pty;
         ASSERT_GE(pty.master, 0);
         const termios found = pty.mode();
-        const pid_t pid = start_child(pty, [](int tty) {
+        const pid_t pid = start_job(pty, [](int tty) {
             Terminal terminal(tty, tty);
             TerminalKeys keys(terminal);
             return keys.wait() == Waited::Ended && terminal.interrupted() ? 0 : 3;
@@ -113,21 +96,9 @@ TEST(TerminalKeys, InterruptingSignalsEndTheWaitWithTheTerminalRestored) {
         ASSERT_TRUE(pty.read_until("\x1b[c"));
         EXPECT_FALSE(pty.mode().c_lflag & ICANON);
         kill(pid, sig);
-        EXPECT_EQ(exit_status(pid), 0);
+        EXPECT_EQ(job_exit_status(pid), 0);
         EXPECT_TRUE(same_mode(pty.mode(), found));
     }
-}
-
-// Whether the child stops within a minute; it is killed when it ends or hangs instead.
-bool stops(pid_t pid) {
-    for (int i = 0; i < 600; ++i) {
-        int status = 0;
-        const pid_t got = waitpid(pid, &status, WNOHANG | WUNTRACED);
-        if (got == pid) return WIFSTOPPED(status);
-        usleep(100000);
-    }
-    kill(pid, SIGKILL);
-    return false;
 }
 
 // The child's part of a stop: A held, then (after the stop) a redraw with nothing held, then
@@ -168,7 +139,7 @@ TEST(TerminalKeys, StopPutsTheTerminalBackAndContinueSetsTheKeyModeAgain) {
         PtyPair pty;
         ASSERT_GE(pty.master, 0);
         const termios found = pty.mode();
-        const pid_t pid = start_child(pty, redraw_after_stop);
+        const pid_t pid = start_job(pty, redraw_after_stop);
         ASSERT_TRUE(pty.read_until("\x1b[c"));
         pty.type((c.kitty ? kitty_answer : plain_answer) + c.press);
         if (c.kitty) {
@@ -179,7 +150,7 @@ TEST(TerminalKeys, StopPutsTheTerminalBackAndContinueSetsTheKeyModeAgain) {
             pty.type(c.stop);
         else
             kill(pid, SIGTSTP);
-        ASSERT_TRUE(stops(pid));
+        ASSERT_TRUE(job_stops(pid));
         if (c.kitty) {
             EXPECT_TRUE(pty.read_until("\x1b[<u"));
         }
@@ -192,7 +163,7 @@ TEST(TerminalKeys, StopPutsTheTerminalBackAndContinueSetsTheKeyModeAgain) {
         ASSERT_TRUE(pty.read_until("[redraw]"));
         EXPECT_FALSE(pty.mode().c_lflag & (ICANON | ECHO));
         pty.type(c.next);
-        EXPECT_EQ(exit_status(pid), 0);
+        EXPECT_EQ(job_exit_status(pid), 0);
         EXPECT_TRUE(same_mode(pty.mode(), found));
     }
 }

@@ -19,7 +19,11 @@
 namespace numbrook {
 namespace {
 
+using testing::job_exit_status;
+using testing::job_stops;
 using testing::PtyPair;
+using testing::same_mode;
+using testing::start_job;
 
 struct Pipe {
     int fd[2] = {-1, -1};
@@ -132,38 +136,7 @@ TEST(Terminal, PutsTheModeItFoundBack) {
         cfmakeraw(&raw);
         ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &raw), 0);
     }
-    EXPECT_TRUE(testing::same_mode(pty.mode(), found));
-}
-
-// Runs body in a child process in a process group of its own (a stop stops it, as a job of a
-// shell) with the pty's slave side as its terminal; the child exits with body's status.
-pid_t start_child(const PtyPair& pty, const std::function<int(int tty)>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setpgid(0, 0);
-        close(pty.master);
-        _exit(body(pty.slave));
-    }
-    setpgid(pid, pid);
-    return pid;
-}
-
-int exit_status(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
-// Whether the child stops within a minute; it is killed when it ends or hangs instead.
-bool stops(pid_t pid) {
-    for (int i = 0; i < 600; ++i) {
-        int status = 0;
-        const pid_t got = waitpid(pid, &status, WNOHANG | WUNTRACED);
-        if (got == pid) return WIFSTOPPED(status);
-        usleep(100000);
-    }
-    kill(pid, SIGKILL);
-    return false;
+    EXPECT_TRUE(same_mode(pty.mode(), found));
 }
 
 // In raw mode with a restore step, the child stops (by suspend(), or by SIGTSTP while it
@@ -194,32 +167,27 @@ TEST(Terminal, StopPutsTheTerminalBackAndContinueIsCounted) {
         PtyPair pty;
         ASSERT_GE(pty.master, 0);
         const termios found = pty.mode();
-        const pid_t pid =
-            start_child(pty, [&](int tty) { return stop_then_go_on(tty, by_suspend); });
+        const pid_t pid = start_job(pty, [&](int tty) { return stop_then_go_on(tty, by_suspend); });
         ASSERT_TRUE(pty.read_until("ready"));
         if (!by_suspend) kill(pid, SIGTSTP);
-        ASSERT_TRUE(stops(pid));
+        ASSERT_TRUE(job_stops(pid));
         EXPECT_TRUE(pty.read_until("<back>"));
-        EXPECT_TRUE(testing::same_mode(pty.mode(), found));
+        EXPECT_TRUE(same_mode(pty.mode(), found));
         kill(pid, SIGCONT);
-        EXPECT_EQ(exit_status(pid), 0);
+        EXPECT_EQ(job_exit_status(pid), 0);
     }
 }
 
 TEST(Terminal, StopIgnoredAtTheStartStaysIgnored) {
     PtyPair pty;
     ASSERT_GE(pty.master, 0);
-    const pid_t pid = start_child(pty, [](int tty) {
+    const pid_t pid = start_job(pty, [](int tty) {
         signal(SIGTSTP, SIG_IGN);
         Terminal terminal(tty, tty);
         terminal.suspend();
         return terminal.continues() == 0 && handler_of(SIGTSTP) == SIG_IGN ? 0 : 3;
     });
-    int status = 0;
-    for (int i = 0; i < 600 && waitpid(pid, &status, WNOHANG | WUNTRACED) == 0; ++i) usleep(100000);
-    if (!WIFEXITED(status)) kill(pid, SIGKILL);
-    ASSERT_TRUE(WIFEXITED(status)) << "stopped or hung";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(job_exit_status(pid), 0);  // a stopped child is killed after a minute: -1
 }
 
 }  // namespace

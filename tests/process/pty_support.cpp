@@ -173,6 +173,44 @@ bool PtyPair::input_waiting(int timeout_ms) const {
     return poll(&p, 1, timeout_ms) > 0;
 }
 
+pid_t start_job(const PtyPair& pty, const std::function<int(int tty)>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        ::close(pty.master);
+        _exit(body(pty.slave));
+    }
+    setpgid(pid, pid);  // also here: no signal before the child's own call
+    return pid;
+}
+
+bool job_stops(pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        const pid_t got = waitpid(pid, &status, WNOHANG | WUNTRACED);
+        if (got == pid) return WIFSTOPPED(status);
+        if (got < 0) return false;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    return false;
+}
+
+int job_exit_status(pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const pid_t got = waitpid(pid, &status, WNOHANG);
+        if (got == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (got < 0) return -1;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
 bool same_mode(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,16 @@ struct PtyPair {
     std::string output;           // what the slave side wrote, as read so far
     std::size_t seen = 0;         // where the next read_until() starts looking
 };
+
+// Runs body in a child process in a process group of its own (so that a stop signal stops
+// it, as a shell's job) with the pty's slave side as its terminal; the child exits with what
+// body returns.
+pid_t start_job(const PtyPair& pty, const std::function<int(int tty)>& body);
+// Whether the child stops within a minute; one that ends or hangs instead is killed.
+bool job_stops(pid_t pid);
+// The child's exit status; -1 when it ends otherwise, or has not ended within a minute (it
+// is killed then: a hung child fails the test instead of blocking it).
+int job_exit_status(pid_t pid);
 
 // Whether two terminal modes are the same in every flag, control character and speed.
 bool same_mode(const termios& a, const termios& b);
