@@ -29,16 +29,14 @@ void open_editor(PtyProgram& p, const std::string& answer) {
     p.send(answer);
 }
 
-// From the Customize Account screen back out of the program.
-void leave_program(PtyProgram& p) {
+// From the Customize Account screen back out of the program, which ends with status 0 and
+// the terminal in the mode it had before.
+void leave_program(PtyProgram& p, const termios& before) {
     p.send("x\n");
     ASSERT_TRUE(p.wait_for("(c) - Customize Account")) << p.output();
     p.send("x\n");
     ASSERT_TRUE(p.wait_for("V.0.4.23 Alpha")) << p.output();
-    p.send("x\n");
-    ASSERT_TRUE(p.wait_for("Are you sure want to quit?")) << p.output();
-    p.send("1\n");
-    ASSERT_TRUE(p.wait_for("Bye!")) << p.output();
+    quit_from_title(p, before);
 }
 
 struct PtyTest : ::testing::Test {
@@ -55,11 +53,7 @@ TEST_F(PtyTest, KeysChangeTheColourAndTheTerminalIsRestored) {
     p.send("aasDau");
     ASSERT_TRUE(p.wait_for("(1) - Foreground Color #efefff")) << p.output();
     EXPECT_TRUE(same_mode(p.mode(), before));
-    ASSERT_NO_FATAL_FAILURE(leave_program(p));
-    const int status = p.finish();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(same_mode(p.mode(), before));
+    ASSERT_NO_FATAL_FAILURE(leave_program(p, before));
     EXPECT_EQ(dir.read("data/user_data.txt"), "Tester\n0\nThailand\n239;239;255\n0;0;0\n");
     EXPECT_EQ(p.output().find("\x1b[>"), std::string::npos);  // no kitty flags pushed
 }
@@ -84,11 +78,7 @@ TEST_F(PtyTest, KittyProtocolEvents) {
     ASSERT_TRUE(p.wait_for("\x1b[<u")) << p.output();
     ASSERT_TRUE(p.wait_for("(1) - Foreground Color #ffdfff")) << p.output();
     EXPECT_TRUE(same_mode(p.mode(), before));
-    ASSERT_NO_FATAL_FAILURE(leave_program(p));
-    const int status = p.finish();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(same_mode(p.mode(), before));
+    ASSERT_NO_FATAL_FAILURE(leave_program(p, before));
     EXPECT_EQ(dir.read("data/user_data.txt"), "Tester\n0\nThailand\n255;223;255\n0;0;0\n");
 }
 
@@ -176,11 +166,7 @@ TEST_F(PtyTest, StopAndContinueInTheEditor) {
         ASSERT_TRUE(p.wait_for("(1) - Foreground Color #ffffff")) << p.output();
         EXPECT_EQ(p.output().find("^["), std::string::npos);
         EXPECT_TRUE(same_mode(p.mode(), before));
-        ASSERT_NO_FATAL_FAILURE(leave_program(p));
-        const int status = p.finish();
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-        EXPECT_TRUE(same_mode(p.mode(), before));
+        ASSERT_NO_FATAL_FAILURE(leave_program(p, before));
     }
 }
 
@@ -188,6 +174,7 @@ TEST_F(PtyTest, StopAndContinueInTheEditor) {
 // of times (once per key, it printed hundreds of megabytes).
 TEST_F(PtyTest, PasteIsDrawnABoundedNumberOfTimes) {
     PtyProgram p(dir.path());
+    const termios before = p.mode();
     ASSERT_NO_FATAL_FAILURE(open_editor(p, device_answer));
     const std::size_t from = p.output().size();
     std::string paste;
@@ -200,8 +187,7 @@ TEST_F(PtyTest, PasteIsDrawnABoundedNumberOfTimes) {
          at = p.output().find("Color Editor", at + 1))
         ++drawings;
     EXPECT_LE(drawings, 64u) << "for " << paste.size() << " keys";
-    ASSERT_NO_FATAL_FAILURE(leave_program(p));
-    EXPECT_EQ(WEXITSTATUS(p.finish()), 0);
+    ASSERT_NO_FATAL_FAILURE(leave_program(p, before));
 }
 
 }  // namespace

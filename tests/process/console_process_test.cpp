@@ -26,14 +26,7 @@ TEST(ConsoleProcess, PromptIsDrawnAgainAfterAStop) {
     p.signal(SIGCONT);
     ASSERT_TRUE(p.wait_for(">> ")) << p.output();
     EXPECT_EQ(p.output().substr(stopped_at), ">> ");
-    p.send("x\n");
-    ASSERT_TRUE(p.wait_for("Are you sure want to quit?")) << p.output();
-    p.send("1\n");
-    ASSERT_TRUE(p.wait_for("Bye!")) << p.output();
-    const int status = p.finish();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(same_mode(p.mode(), before));
+    quit_from_title(p, before);
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -1,6 +1,7 @@
 #include "process/pty_support.hpp"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -124,6 +125,17 @@ int PtyProgram::finish() {
     }
     pid_ = -1;
     return status;
+}
+
+void quit_from_title(PtyProgram& p, const termios& before) {
+    p.send("x\n");
+    ASSERT_TRUE(p.wait_for("Are you sure want to quit?")) << p.output();
+    p.send("1\n");
+    ASSERT_TRUE(p.wait_for("Bye!")) << p.output();
+    const int status = p.finish();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(same_mode(p.mode(), before));
 }
 
 PtyPair::PtyPair() {

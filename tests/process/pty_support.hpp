@@ -50,6 +50,10 @@ class PtyProgram {
     std::size_t seen_ = 0;
 };
 
+// From the title menu out of the program (x, then 1 to confirm): fails the test unless it
+// says goodbye and ends with status 0, the terminal in the mode `before`.
+void quit_from_title(PtyProgram& p, const termios& before);
+
 // A pseudo-terminal for tests of code run in the test's own process (or a child of it): the
 // test types at the master side and reads what the other side (the slave) writes.
 struct PtyPair {
