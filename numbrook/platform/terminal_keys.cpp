@@ -191,9 +191,8 @@ bool TerminalKeys::read_more(int timeout_ms, bool* got) {
             case Terminal::Woken::Timeout:
                 return true;
             case Terminal::Woken::Signal:
-                // A continue is for wait() to answer; other signals were looked at above.
-                if (terminal_.continues() != continues_) return true;
-                continue;
+                // The caller looks at what it was (a continue, say).
+                return !terminal_.interrupted();
             case Terminal::Woken::Input:
                 break;
         }

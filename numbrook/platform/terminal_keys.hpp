@@ -45,8 +45,9 @@ class TerminalKeys : public nb_lib::KeyEvents {
     void resume();
     void leave_raw();
     void ask_for_kitty();
-    // Reads what is there (waiting up to timeout_ms, -1 for ever); *got tells whether bytes
-    // came. False at end of input, on a read error or on Ctrl-C.
+    // Reads what is there (waiting up to timeout_ms, -1 for ever, and no longer once a signal
+    // came); *got tells whether bytes came. False at end of input, on a read error or on
+    // Ctrl-C.
     bool read_more(int timeout_ms, bool* got);
     // Decodes the bytes read into events; complete: nothing more will come for them.
     void decode(bool complete);
