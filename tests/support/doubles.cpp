@@ -333,12 +333,16 @@ bool ScriptedKeys::ready(std::string* why) {
     return is_terminal;
 }
 
-bool ScriptedKeys::wait() {
+nb_lib::Waited ScriptedKeys::wait() {
     ++waits;
-    if (moments.empty()) return false;
+    if (moments.empty()) return nb_lib::Waited::Ended;
     now_ = std::move(moments.front());
     moments.pop_front();
-    return true;
+    if (now_.redraw) {
+        now_ = {};
+        return nb_lib::Waited::Redraw;
+    }
+    return nb_lib::Waited::Event;
 }
 
 bool ScriptedKeys::held(Key key, bool with_shift) const {

@@ -201,18 +201,23 @@ class ScriptedKeys : public nb_lib::KeyEvents {
     struct Moment {
         std::vector<Key> keys;  // held after the event
         bool shift = false;     // Shift held with them
+        bool redraw = false;    // a redraw instead of a key event
     };
     bool ready(std::string* why) override;
-    bool wait() override;
+    nb_lib::Waited wait() override;
+    bool more() override { return all_read && !moments.empty(); }
     bool held(Key key, bool with_shift) const override;
     void send_escape() override;
     // A key going down (with Shift when asked), then going up.
     void press(Key key, bool shift = false);
     // One event after which exactly these keys are held.
     void hold(std::vector<Key> keys, bool shift = false) { moments.push_back({keys, shift}); }
+    // The program going on after a stop: the screen is to be drawn again.
+    void redraw() { moments.push_back({{}, false, true}); }
 
     std::deque<Moment> moments;
     bool is_terminal = true;  // false: ready() says input is not a terminal
+    bool all_read = false;    // true: every event is there at once, as in a paste
     int waits = 0;
     int escapes = 0;
 
