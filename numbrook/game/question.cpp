@@ -24,8 +24,15 @@ std::string join(std::initializer_list<std::string_view> parts) {
 
 // The sign as shown: "*" as "x", "/" as "÷".
 std::string_view shown_sign(Operation op) {
-    if (op == Operation::Mul) return "x";
-    if (op == Operation::Div) return "\xc3\xb7";  // ÷
+    switch (op) {
+        case Operation::Add:
+        case Operation::Sub:
+            break;
+        case Operation::Mul:
+            return "x";
+        case Operation::Div:
+            return "\xc3\xb7";  // ÷
+    }
     return sign_of(op);
 }
 

@@ -75,7 +75,13 @@ JsonValue json_object() {
 }  // namespace
 
 const char* format_extension(SaveFormat format) {
-    return format == SaveFormat::Txt ? "txt" : "json";
+    switch (format) {
+        case SaveFormat::Txt:
+            return "txt";
+        case SaveFormat::Json:
+            return "json";
+    }
+    return "json";  // not reached: every format is handled above
 }
 
 std::string default_save_name(const LocalTime& t) {
@@ -138,7 +144,13 @@ std::string saved_game_json(const GameRecord& r, const GameResults& res, const L
 
 std::string saved_game(SaveFormat format, const GameRecord& r, const GameResults& res,
                        const LocalTime& t) {
-    return format == SaveFormat::Txt ? saved_game_text(r, res, t) : saved_game_json(r, res, t);
+    switch (format) {
+        case SaveFormat::Txt:
+            return saved_game_text(r, res, t);
+        case SaveFormat::Json:
+            return saved_game_json(r, res, t);
+    }
+    return saved_game_json(r, res, t);  // not reached: every format is handled above
 }
 
 }  // namespace numbrook

@@ -39,7 +39,7 @@ JsonValue to_json(const SettingValue& v) {
                    },
                    [&](const OtherJson& o) {
                        // Our own write_json text, so it always reads back.
-                       if (auto kept = parse_json(o.text, nullptr)) j = std::move(*kept);
+                       if (Result<JsonValue> kept = parse_json(o.text)) j = std::move(*kept);
                    },
                },
                v);
@@ -57,9 +57,12 @@ SettingValue from_json(const JsonValue& j) {
             return SettingValue{j.real};
         case JsonValue::Kind::String:
             return SettingValue{j.string};
-        default:
-            return SettingValue{OtherJson{write_json(j)}};
+        case JsonValue::Kind::Null:
+        case JsonValue::Kind::Array:
+        case JsonValue::Kind::Object:
+            break;
     }
+    return SettingValue{OtherJson{write_json(j)}};
 }
 
 }  // namespace
@@ -149,28 +152,23 @@ Settings default_settings(const std::string& current_path) {
     return s;
 }
 
-Settings load_setting(Files& files, std::string* notice) {
+Noted<Settings> load_setting(Files& files) {
     Settings s = default_settings(files.root());
     const std::string file = setting_path;
     const std::string fallback = "; using the default settings";
-    auto say = [&](std::string text) {
-        if (notice) *notice = std::move(text);
-        return s;
-    };
-    if (notice) notice->clear();
-    FileRead text = files.read(file, max_setting_file);
-    if (text.status == ReadStatus::Failed)
-        return say("[Error] Could not read " + file + " (" + text.error + ")" + fallback);
-    if (text.status == ReadStatus::Missing) {
-        std::string err;
-        files.make_dir("data", &err);
-        if (save_setting(s, files, &err))
-            return say("Settings file " + file + " was missing; created it with the defaults.");
-        return say("[Error] Could not create " + file + " (" + err + ")" + fallback);
+    auto say = [&](std::string text) { return Noted<Settings>{s, std::move(text)}; };
+    const Result<std::string> text = files.read(file, max_setting_file);
+    if (text.missing()) {
+        // A failure to make the folder shows as the failure to write the file in it.
+        (void)files.make_dir("data");
+        if (const Status saved = save_setting(s, files); !saved)
+            return say("[Error] Could not create " + file + " (" + saved.reason() + ")" + fallback);
+        return say("Settings file " + file + " was missing; created it with the defaults.");
     }
-    std::string err;
-    std::optional<JsonValue> doc = parse_json(text.data, &err);
-    if (!doc) return say("[Error] " + file + " is not valid JSON (" + err + ")" + fallback);
+    if (!text) return say("[Error] Could not read " + file + " (" + text.reason() + ")" + fallback);
+    const Result<JsonValue> doc = parse_json(*text);
+    if (!doc)
+        return say("[Error] " + file + " is not valid JSON (" + doc.reason() + ")" + fallback);
     if (doc->kind != JsonValue::Kind::Object)
         return say("[Error] " + file + " does not hold a JSON object" + fallback);
     for (std::size_t i = 0; i < setting_count; ++i) {
@@ -178,7 +176,7 @@ Settings load_setting(Files& files, std::string* notice) {
         if (std::holds_alternative<DataFolder>(spec.default_value)) continue;  // computed anew
         if (const JsonValue* member = doc->find(spec.file_key)) s.value[i] = from_json(*member);
     }
-    return s;
+    return {std::move(s), {}};
 }
 
 std::string setting_json(const Settings& s) {
@@ -202,13 +200,11 @@ bool setting_file_fits(const Settings& s) {
     return reads_back(setting_json(s));
 }
 
-bool save_setting(const Settings& s, Files& files, std::string* err) {
+Status save_setting(const Settings& s, Files& files) {
     const std::string text = setting_json(s);
-    if (!reads_back(text)) {
-        if (err) *err = "would be larger than " + std::to_string(max_setting_file) + " bytes";
-        return false;
-    }
-    return files.write_atomic(setting_path, text, err);
+    if (!reads_back(text))
+        return fail("would be larger than " + std::to_string(max_setting_file) + " bytes");
+    return files.write_atomic(setting_path, text);
 }
 
 void reset_setting(Settings& s) {

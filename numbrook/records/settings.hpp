@@ -11,6 +11,7 @@
 #include "numbrook/game/scoring.hpp"
 #include "numbrook/seams/files.hpp"
 #include "numbrook/text/numbers.hpp"
+#include "numbrook/text/result.hpp"
 
 namespace numbrook {
 
@@ -124,19 +125,18 @@ Settings default_settings(const std::string& current_path);
 inline constexpr const char* setting_path = "data/setting.json";
 // The most bytes data/setting.json may hold: the reader refuses a larger file.
 inline constexpr std::size_t max_setting_file = 1 << 20;
-// Reads data/setting.json. Missing file: defaults, the file is created and notice says so.
-// A file that cannot be read or parsed: defaults in memory, the file untouched, and notice is
-// one "[Error] ..." line. A member missing: that setting's default. A member of another kind
-// (null, list, object) is kept as OtherJson.
-// notice is empty when there is nothing to say.
-Settings load_setting(Files& files, std::string* notice);
+// Reads data/setting.json. Missing file: defaults, the file is created and the notice says so.
+// A file that cannot be read or parsed: defaults in memory, the file untouched, and the notice
+// is one "[Error] ..." line. A member missing: that setting's default. A member of another kind
+// (null, list, object) is kept as OtherJson. The notice is empty when there is nothing to say.
+Noted<Settings> load_setting(Files& files);
 // The one-line JSON text of all twelve entries.
 std::string setting_json(const Settings& s);
 // Whether setting_json(s) fits within max_setting_file, so that the file reads back.
 bool setting_file_fits(const Settings& s);
-// Replaces data/setting.json atomically; false (with err) leaves the old file whole. A text
-// that would not fit within max_setting_file is never written.
-bool save_setting(const Settings& s, Files& files, std::string* err);
+// Replaces data/setting.json atomically; a failure leaves the old file whole. A text that
+// would not fit within max_setting_file is never written.
+Status save_setting(const Settings& s, Files& files);
 void reset_setting(Settings& s);
 
 // The rules of the game that the settings give (each read as its consumer reads it).

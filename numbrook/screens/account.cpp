@@ -59,9 +59,9 @@ void change_name(App& app) {
 }
 
 void save_profile(App& app) {
-    std::string err;
-    if (!write_data(*app.player, app.files, &err))
-        app.screen().line(std::string("[Error] Could not write ") + profile_path + " (" + err +
+    if (const Status written = write_data(*app.player, app.files); !written)
+        app.screen().line(std::string("[Error] Could not write ") + profile_path + " (" +
+                          written.reason() +
                           "); the old file is kept and the changes last for this run only");
 }
 

@@ -62,10 +62,10 @@ std::optional<Place> change_drive(Screen& screen, Files& files) {
 }  // namespace
 
 std::optional<std::vector<std::string>> lookdir(Files& files, const std::string& path) {
-    DirListing listing = files.list_dir(path);
-    if (!listing.ok) return std::nullopt;
+    Result<std::vector<DirEntry>> listing = files.list_dir(path);
+    if (!listing) return std::nullopt;
     std::vector<std::string> dirs;
-    for (DirEntry& e : listing.entries)
+    for (DirEntry& e : *listing)
         if (!e.regular_file) dirs.push_back(std::move(e.name));
     return dirs;
 }

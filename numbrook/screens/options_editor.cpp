@@ -102,9 +102,9 @@ void draw(Screen& sc, PagedList& paged, const Settings& setting) {
 
 void save(App& app, Screen& sc) {
     if (!sc.confirm_lenient("Are you sure want to save setting? ( Yes 1 | No 0 ): ")) return;
-    std::string err;
-    if (!save_setting(app.setting, app.files, &err)) {
-        sc.line(std::string("[Error] Could not save ") + setting_path + " (" + err + ")");
+    if (const Status saved = save_setting(app.setting, app.files); !saved) {
+        sc.line(std::string("[Error] Could not save ") + setting_path + " (" + saved.reason() +
+                ")");
         return;
     }
     sc.line("Save Setting Complete!");

@@ -68,11 +68,11 @@ bool save(App& app, const GameResults& res, Screen& sc, const SaveState& s,
         return false;
     }
     sc.line("Saving....");
-    std::string err;
-    if (s.location == saves_folder && !app.files.is_dir(s.location) &&
-        !app.files.make_dir(s.location, &err)) {
-        sc.line("[Error] Cannot create the folder " + s.location + ": " + err);
-        return false;
+    if (s.location == saves_folder && !app.files.is_dir(s.location)) {
+        if (const Status made = app.files.make_dir(s.location); !made) {
+            sc.line("[Error] Cannot create the folder " + s.location + ": " + made.reason());
+            return false;
+        }
     }
     const std::string path = child_path(s.location, file_name(s));
     if (app.files.is_file(path) || app.files.is_dir(path)) {
@@ -81,8 +81,8 @@ bool save(App& app, const GameResults& res, Screen& sc, const SaveState& s,
     }
     const std::string data = saved_game(s.format, app.record, res, app.calendar.now());
     // Exclusive creation: a file or link that appeared meanwhile is never opened.
-    if (!app.files.create_new(path, data, &err)) {
-        sc.line("[Error] Cannot save " + path + ": " + err);
+    if (const Status saved = app.files.create_new(path, data); !saved) {
+        sc.line("[Error] Cannot save " + path + ": " + saved.reason());
         return false;
     }
     sc.line("Save Complete");

@@ -38,6 +38,10 @@ struct Screen {
     void write(std::string_view text) { console.write(text); }
     // The text followed by a line break.
     void line(std::string_view text = {});
+    // line(text) when there is something to say: a notice that comes with a value.
+    void notice(std::string_view text) {
+        if (!text.empty()) line(text);
+    }
     // An empty line, the title and RULE: the top of every screen.
     void open(std::string_view title);
     // open() with the title left-justified in 38 columns and followed by the exit mark.

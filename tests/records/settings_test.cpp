@@ -14,13 +14,13 @@ namespace numbrook {
 namespace {
 
 using testing::FaultyFiles;
+using testing::outcome;
 using testing::ScriptedConsole;
 using testing::TempDir;
 
 // Loads the settings and prints the notice, as start-up does.
 Settings load_setting(Files& files, ScriptedConsole& console) {
-    std::string notice;
-    Settings s = numbrook::load_setting(files, &notice);
+    auto [s, notice] = numbrook::load_setting(files);
     if (!notice.empty()) console.write(notice + "\n");
     return s;
 }
@@ -88,7 +88,7 @@ TEST(SettingsFile, LoadSaveRoundTripKeepsKindsAndValues) {
     Settings s = f.load(text);
     EXPECT_EQ(f.console.output, "");
     EXPECT_EQ(setting_json(s), text);
-    EXPECT_TRUE(save_setting(s, f.files, nullptr));
+    EXPECT_TRUE(save_setting(s, f.files).ok());
     EXPECT_EQ(f.dir.read(setting_path), text);
 }
 
@@ -121,7 +121,7 @@ TEST(SettingsFile, UnknownMembersAreDroppedByTheNextSave) {
     text.insert(1, R"("Extra": [1, 2], )");
     text.insert(text.size() - 1, R"(, "Other": {"x": 1})");
     Settings s = f.load(text);
-    ASSERT_TRUE(save_setting(s, f.files, nullptr));
+    ASSERT_TRUE(save_setting(s, f.files).ok());
     EXPECT_EQ(f.dir.read(setting_path), default_line(f.dir.path()));
 }
 
@@ -130,7 +130,7 @@ TEST(SettingsFile, RealWholeValueStaysRealAndReadsAsWhole) {
     Settings s = f.load(file_with(f.dir.path(), "MaxComboScore", "5.0"));
     EXPECT_TRUE(std::holds_alternative<double>(s.get(SettingKey::MaxComboScore)));
     EXPECT_EQ(s.whole(SettingKey::MaxComboScore), 5);
-    ASSERT_TRUE(save_setting(s, f.files, nullptr));
+    ASSERT_TRUE(save_setting(s, f.files).ok());
     EXPECT_EQ(f.dir.read(setting_path), file_with(f.dir.path(), "MaxComboScore", "5.0"));
 }
 
@@ -144,7 +144,7 @@ TEST(SettingsFile, NonFiniteRealsSurviveTheFile) {
             EXPECT_TRUE(std::isnan(d));
         else
             EXPECT_EQ(d, v == "Infinity" ? INFINITY : -INFINITY);
-        ASSERT_TRUE(save_setting(s, f.files, nullptr));
+        ASSERT_TRUE(save_setting(s, f.files).ok());
         EXPECT_EQ(f.dir.read(setting_path), file_with(f.dir.path(), "PauseFinishDur", v));
     }
 }
@@ -163,7 +163,7 @@ TEST(SettingsFile, MembersOfOtherKindsAreKeptAndReadAsTheDefault) {
         EXPECT_EQ(s.real(SettingKey::MaxComboScore), 5.0) << v;
         EXPECT_EQ(f.console.output, "") << v;
         // Saved back exactly as it was written.
-        ASSERT_TRUE(save_setting(s, f.files, nullptr));
+        ASSERT_TRUE(save_setting(s, f.files).ok());
         EXPECT_EQ(f.dir.read(setting_path), file) << v;
     }
     // On/off settings of another kind read as their defaults, whichever way they are read.
@@ -259,12 +259,10 @@ TEST(SettingsFile, FailedSaveLeavesTheOldFileWhole) {
     Settings s = f.load(old);
     s.value[3] = Whole(12);
     f.files.fail_write_number = f.files.writes + 1;
-    std::string err;
-    EXPECT_FALSE(save_setting(s, f.files, &err));
-    EXPECT_FALSE(err.empty());
+    EXPECT_NE(outcome(save_setting(s, f.files)), "ok");
     EXPECT_EQ(f.dir.read(setting_path), old);
     // The next save goes through.
-    EXPECT_TRUE(save_setting(s, f.files, &err));
+    EXPECT_EQ(outcome(save_setting(s, f.files)), "ok");
     EXPECT_EQ(f.dir.read(setting_path), file_with(f.dir.path(), "MaxComboScore", "12"));
 }
 
@@ -279,13 +277,11 @@ TEST(SettingsFile, TextThatWouldNotReadBackIsNotWritten) {
     Settings s = f.load(old);
     EXPECT_EQ(f.console.output, "");
     EXPECT_FALSE(setting_file_fits(s));
-    std::string err;
-    EXPECT_FALSE(save_setting(s, f.files, &err));
-    EXPECT_EQ(err, "would be larger than 1048576 bytes");
+    EXPECT_EQ(outcome(save_setting(s, f.files)), "failed: would be larger than 1048576 bytes");
     EXPECT_EQ(f.dir.read(setting_path), old);
     s.set(SettingKey::DevMode, false);
     EXPECT_TRUE(setting_file_fits(s));
-    EXPECT_TRUE(save_setting(s, f.files, &err)) << err;
+    EXPECT_EQ(outcome(save_setting(s, f.files)), "ok");
     EXPECT_EQ(f.dir.read(setting_path), default_line(f.dir.path()));
 }
 
@@ -296,7 +292,7 @@ TEST(SettingsFile, ResetThenSaveWritesTheDefaults) {
     s.value[0] = Whole(0);
     reset_setting(s);
     EXPECT_EQ(s.value, default_settings(f.dir.path()).value);
-    ASSERT_TRUE(save_setting(s, f.files, nullptr));
+    ASSERT_TRUE(save_setting(s, f.files).ok());
     EXPECT_EQ(f.dir.read(setting_path), default_line(f.dir.path()));
 }
 
@@ -304,7 +300,7 @@ TEST(SettingsFile, EditedPathDataIsSavedButNotReadBack) {
     Folder f;
     Settings s = f.load(default_line(f.dir.path()));
     s.value[9] = std::string("C:\\Games\\data");
-    ASSERT_TRUE(save_setting(s, f.files, nullptr));
+    ASSERT_TRUE(save_setting(s, f.files).ok());
     EXPECT_EQ(f.dir.read(setting_path),
               file_with(f.dir.path(), "PathData", R"("C:\\Games\\data")"));
     Settings again = load_setting(f.files, f.console);

@@ -457,8 +457,7 @@ TEST(OptionsEditor, ValueThatWouldMakeTheFileTooLargeIsRefused) {
         EXPECT_EQ(h.file().size(), c.stored || c.fill ? max_setting_file : max_setting_file - room);
 
         // The next start reads every setting back.
-        std::string notice;
-        const Settings again = load_setting(h.files, &notice);
+        const auto [again, notice] = load_setting(h.files);
         EXPECT_EQ(notice, "");
         EXPECT_EQ(again.get(SettingKey::OptionsItemDis), SettingValue{Whole(12)});
         if (c.item == 4) {
