@@ -102,9 +102,8 @@ BENCHMARK(BM_SelectorRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // The three passes of the last page: the count, then the name and code passes, which read
 // to the end too.
 void last_page_passes(DiskFiles& files) {
-    std::string err;
-    auto n = count_countries(files, country_list_path, &err);
-    auto rows = read_country_rows(files, country_list_path, (*n - 1) / 10 * 10, 10, &err);
+    auto n = count_countries(files, country_list_path);
+    auto rows = read_country_rows(files, country_list_path, (*n - 1) / 10 * 10, 10);
     benchmark::DoNotOptimize(rows);
 }
 

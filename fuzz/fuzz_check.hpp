@@ -33,28 +33,31 @@ inline std::string_view as_text(const std::uint8_t* data, std::size_t size) {
 class MapFiles : public Files {
   public:
     std::string root() const override { return "/fuzz"; }
-    FileRead read(const std::string& path, std::size_t max_size) override {
+    Result<std::string> read(const std::string& path, std::size_t max_size) override {
         auto it = files.find(path);
-        if (it == files.end()) return FileRead{ReadStatus::Missing, {}, "No such file"};
-        if (it->second.size() > max_size) return FileRead{ReadStatus::Failed, {}, "too large"};
-        return FileRead{ReadStatus::Ok, it->second, {}};
+        if (it == files.end()) return fail_missing("No such file");
+        if (it->second.size() > max_size) return fail("too large");
+        return it->second;
     }
-    FileStream open_read(const std::string& path) override {
+    Result<std::unique_ptr<InputStream>> open_read(const std::string& path) override {
         auto it = files.find(path);
-        if (it == files.end()) return FileStream{ReadStatus::Missing, nullptr, "No such file"};
-        return FileStream{ReadStatus::Ok, std::make_unique<Pieces>(it->second), {}};
+        if (it == files.end()) return fail_missing("No such file");
+        return std::unique_ptr<InputStream>(std::make_unique<Pieces>(it->second));
     }
     bool is_file(const std::string& path) override { return files.count(path) != 0; }
     bool is_dir(const std::string&) override { return true; }
-    bool make_dir(const std::string&, std::string*) override { return true; }
-    bool write_atomic(const std::string& path, std::string_view data, std::string*) override {
+    Status make_dir(const std::string&) override { return {}; }
+    Status write_atomic(const std::string& path, std::string_view data) override {
         files[path] = std::string(data);
-        return true;
+        return {};
     }
-    bool create_new(const std::string& path, std::string_view data, std::string*) override {
-        return files.emplace(path, std::string(data)).second;
+    Status create_new(const std::string& path, std::string_view data) override {
+        if (!files.emplace(path, std::string(data)).second) return fail("File exists");
+        return {};
     }
-    DirListing list_dir(const std::string&) override { return DirListing{true, {}, {}}; }
+    Result<std::vector<DirEntry>> list_dir(const std::string&) override {
+        return std::vector<DirEntry>{};
+    }
     std::vector<std::string> drives() override { return {"/"}; }
 
     std::map<std::string, std::string> files;

@@ -12,12 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MapFiles files;
     files.files[country_list_path] = std::string(as_text(data, size));
 
-    std::string err;
-    const std::optional<std::uint64_t> count = count_countries(files, country_list_path, &err);
-    if (!count) FUZZ_CHECK(!err.empty());
+    const Result<std::uint64_t> count = count_countries(files, country_list_path);
+    if (!count) FUZZ_CHECK(!count.reason().empty());
 
     // The same list read whole: the named elements, their names and codes.
-    const std::optional<JsonValue> doc = parse_json(as_text(data, size), nullptr);
+    const Result<JsonValue> doc = parse_json(as_text(data, size));
     std::vector<std::string> names, codes;
     bool is_list = doc && doc->kind == JsonValue::Kind::Array;
     if (is_list) {
@@ -40,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Pages of three from a few starts.
     for (std::uint64_t start : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{4}}) {
-        const std::optional<CountryRows> rows =
-            read_country_rows(files, country_list_path, start, 3, &err);
+        const Result<CountryRows> rows = read_country_rows(files, country_list_path, start, 3);
         if (!rows) continue;
         FUZZ_CHECK(rows->names.size() == rows->codes.size());
         FUZZ_CHECK(rows->names.size() <= 3);

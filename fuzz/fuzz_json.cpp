@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace numbrook;
     using namespace numbrook::fuzz;
     const std::string_view text = as_text(data, size);
-    std::string err;
-    const std::optional<JsonValue> v = parse_json(text, &err);
+    const Result<JsonValue> v = parse_json(text);
 
     // RapidJSON's document reader over a bounded stream, with the same options (straight on the
     // bytes: its length-taking Parse skips any of a byte order mark's bytes on their own).
@@ -34,18 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         doc.ParseStream<flags>(stream);
         // Refused on purpose: deep nesting and escapes that make no valid UTF-8.
         if (!doc.HasParseError() && !v)
-            FUZZ_CHECK(contains(err, "Nested deeper") || contains(err, "surrogate"));
+            FUZZ_CHECK(contains(v.reason(), "Nested deeper") || contains(v.reason(), "surrogate"));
     }
 
     if (!v) {
-        FUZZ_CHECK(!err.empty());
+        FUZZ_CHECK(!v.reason().empty());
         return 0;
     }
     const std::string once = write_json(*v);
     FUZZ_CHECK(valid_utf8(once));
     FUZZ_CHECK(once.find('\n') == std::string::npos);
-    const std::optional<JsonValue> again = parse_json(once, &err);
-    FUZZ_CHECK(again.has_value());
+    const Result<JsonValue> again = parse_json(once);
+    FUZZ_CHECK(again.ok());
     FUZZ_CHECK(write_json(*again) == once);
     FUZZ_CHECK(again->kind == v->kind);
     return 0;

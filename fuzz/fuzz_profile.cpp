@@ -16,8 +16,7 @@ bool same_player(const Player& a, const Player& b) {
 ProfileRead written(const Player& p, const std::string& content, std::string* file) {
     MapFiles files;
     files.files[profile_path] = content;
-    std::string err;
-    FUZZ_CHECK(write_data(p, files, &err));
+    FUZZ_CHECK(write_data(p, files).ok());
     *file = files.files[profile_path];
     return parse_profile(*file);
 }

@@ -31,21 +31,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace numbrook::fuzz;
     MapFiles files;
     files.files[setting_path] = std::string(as_text(data, size));
-    std::string notice;
-    const Settings first = load_setting(files, &notice);
-    FUZZ_CHECK(notice.empty() || notice.rfind("[Error] ", 0) == 0);
-    FUZZ_CHECK(notice.find('\n') == std::string::npos);
+    const Noted<Settings> first = load_setting(files);
+    FUZZ_CHECK(first.notice.empty() || first.notice.rfind("[Error] ", 0) == 0);
+    FUZZ_CHECK(first.notice.find('\n') == std::string::npos);
     // A file that could not be used is never replaced.
-    if (!notice.empty()) FUZZ_CHECK(files.files[setting_path] == as_text(data, size));
+    if (!first.notice.empty()) FUZZ_CHECK(files.files[setting_path] == as_text(data, size));
 
-    std::string err;
-    FUZZ_CHECK(save_setting(first, files, &err));
+    // Texts whose escapes make the file too large to read back are never written.
+    if (!setting_file_fits(first.value)) {
+        FUZZ_CHECK(!save_setting(first.value, files).ok());
+        return 0;
+    }
+    FUZZ_CHECK(save_setting(first.value, files).ok());
     const std::string line = files.files[setting_path];
-    const Settings second = load_setting(files, &notice);
-    FUZZ_CHECK(notice.empty());
+    const Noted<Settings> second = load_setting(files);
+    FUZZ_CHECK(second.notice.empty());
     for (std::size_t i = 0; i < setting_count; ++i)
-        FUZZ_CHECK(same_value(first.value[i], second.value[i]));
-    FUZZ_CHECK(save_setting(second, files, &err));
+        FUZZ_CHECK(same_value(first.value.value[i], second.value.value[i]));
+    FUZZ_CHECK(save_setting(second.value, files).ok());
     FUZZ_CHECK(files.files[setting_path] == line);
     return 0;
 }

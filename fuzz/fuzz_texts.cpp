@@ -41,9 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(terminal_text(one, one_line_text) == one);
     if (valid_utf8(text) && quiet(text, false)) FUZZ_CHECK(one == text);
 
-    std::string err;
-    const std::optional<JsonValue> back = parse_json(json_quote(text), &err);
-    FUZZ_CHECK(back.has_value());
+    const Result<JsonValue> back = parse_json(json_quote(text));
+    FUZZ_CHECK(back.ok());
     FUZZ_CHECK(back->kind == JsonValue::Kind::String);
     if (valid_utf8(text)) FUZZ_CHECK(back->string == text);
     FUZZ_CHECK(valid_utf8(back->string));

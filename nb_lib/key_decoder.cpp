@@ -112,6 +112,8 @@ Decoded decode_csi(std::string_view params, char final) {
                 return key_report(Key::Shift, shift, action, false);
             if (ctrl && (code == 'c' || code == 'C'))
                 return key_report(Key::Interrupt, shift, action, false);
+            if (ctrl && (code == 'z' || code == 'Z'))
+                return key_report(Key::Suspend, shift, action, false);
             if (ctrl) return key_report(Key::Other, shift, action, false);
             bool upper = false;
             const Key key = key_of_char(code, &upper);
@@ -198,8 +200,8 @@ std::size_t decode_key(std::string_view bytes, bool more_may_come, Decoded* out)
     if (bytes.empty()) return 0;
     const auto c = static_cast<unsigned char>(bytes[0]);
     if (c == esc) return decode_escape(bytes, more_may_come, out);
-    if (c == 0x03) {
-        *out = key_report(Key::Interrupt, false, KeyAction::Press, true);
+    if (c == 0x03 || c == 0x1a) {  // Ctrl-C, Ctrl-Z
+        *out = key_report(c == 0x03 ? Key::Interrupt : Key::Suspend, false, KeyAction::Press, true);
         return 1;
     }
     if (c < 0x80) {

@@ -10,7 +10,7 @@ class NoKeys : public KeyEvents {
         if (why) *why = "no keyboard is connected to this program";
         return false;
     }
-    bool wait() override { return false; }
+    Waited wait() override { return Waited::Ended; }
     bool held(Key, bool) const override { return false; }
     void send_escape() override {}
 };

@@ -125,6 +125,62 @@ void draw(LineIo& io, std::string_view hex, int row, int step) {
     io.write(s);
 }
 
+// The editor's state between two events.
+struct Editing {
+    std::string entry;    // the colour it was called with
+    std::string current;  // the colour as edited
+    int row = 0;          // 0 red, 1 green, 2 blue
+    int step = 8;
+    // A refused hexadecimal answer, shown under the next drawing: the screen is cleared
+    // right after the answer is read.
+    std::string notice;
+};
+
+// What acting on one event ended with.
+enum class Outcome {
+    Editing,
+    Asked,  // a hexadecimal answer was read: drawn before going on
+    Accepted,
+    Left,
+    Ended,
+};
+
+// Acts on the keys held right after an event.
+Outcome act(Editing& e, KeyEvents& keys, LineIo& io) {
+    auto is_held = [&](Key a, Key b, bool shift = false) {
+        return keys.held(a, shift) || keys.held(b, shift);
+    };
+    Rgb c = channels(e.current);
+    if (is_held(Key::S, Key::Down) && e.row != 2) ++e.row;
+    if (is_held(Key::W, Key::Up) && e.row != 0) --e.row;
+    int& value = c.v[static_cast<std::size_t>(e.row)];
+    if (is_held(Key::D, Key::Right, true)) {
+        if (e.step != 16) e.step *= 2;
+    } else if (is_held(Key::A, Key::Left, true)) {
+        if (e.step != 1) e.step /= 2;
+    } else if (is_held(Key::A, Key::Left)) {
+        value = std::max(0, value - e.step);
+    } else if (is_held(Key::D, Key::Right)) {
+        value = std::min(255, value + e.step);
+    }
+    const bool ask = is_held(Key::Hash, Key::Three);
+    if (ask) {
+        keys.send_escape();
+        io.write("Insert HEX Color Code : ");
+        const std::optional<std::string> answer = io.read_line();
+        if (!answer) return Outcome::Ended;
+        if (const std::optional<Rgb> typed = read_hex6(*answer))
+            c = *typed;
+        else
+            e.notice = "[Error] Not a colour: " + printable(*answer) + "\n";
+        clear_screen(io);
+    }
+    e.current = rgb_to_hex(rgb_text(c));
+    if (is_held(Key::Space, Key::U)) return Outcome::Accepted;
+    if (is_held(Key::Escape, Key::X)) return Outcome::Left;
+    return ask ? Outcome::Asked : Outcome::Editing;
+}
+
 }  // namespace
 
 std::optional<std::string> color_editor(std::string_view hexnum, KeyEvents& keys, LineIo& io) {
@@ -142,65 +198,40 @@ std::optional<std::string> color_editor(std::string_view hexnum, KeyEvents& keys
         }
     } guard{keys};
 
-    io.write("\x1b[H\x1b[J");
-    const std::string entry(hexnum);
-    std::string current = entry;
-    int row = 0;  // 0 red, 1 green, 2 blue
-    int step = 8;
-    // A refused hexadecimal answer, shown under the next drawing: the screen is cleared
-    // right after the answer is read.
-    std::string notice;
+    constexpr std::string_view from_the_top = "\x1b[H\x1b[J";
+    io.write(from_the_top);
+    Editing e;
+    e.entry = e.current = std::string(hexnum);
     for (;;) {
-        draw(io, current, row, step);
-        io.write(notice);
-        notice.clear();
+        draw(io, e.current, e.row, e.step);
+        io.write(e.notice);
+        e.notice.clear();
         io.flush();
-        if (!keys.wait()) {
-            guard.armed = false;
-            return std::nullopt;
-        }
-        auto is_held = [&](Key a, Key b, bool shift = false) {
-            return keys.held(a, shift) || keys.held(b, shift);
-        };
-        Rgb c = channels(current);
-        if (is_held(Key::S, Key::Down) && row != 2) ++row;
-        if (is_held(Key::W, Key::Up) && row != 0) --row;
-        int& value = c.v[static_cast<std::size_t>(row)];
-        if (is_held(Key::D, Key::Right, true)) {
-            if (step != 16) step *= 2;
-        } else if (is_held(Key::A, Key::Left, true)) {
-            if (step != 1) step /= 2;
-        } else if (is_held(Key::A, Key::Left)) {
-            value = std::max(0, value - step);
-        } else if (is_held(Key::D, Key::Right)) {
-            value = std::min(255, value + step);
-        }
-        if (is_held(Key::Hash, Key::Three)) {
-            keys.send_escape();
-            io.write("Insert HEX Color Code : ");
-            const std::optional<std::string> answer = io.read_line();
-            if (!answer) {
+        // Every event there already is acted on before the next drawing.
+        bool redraw = false;
+        Outcome outcome = Outcome::Editing;
+        do {
+            const Waited waited = keys.wait();
+            if (waited == Waited::Redraw) {
+                redraw = true;
+                break;
+            }
+            outcome = waited == Waited::Ended ? Outcome::Ended : act(e, keys, io);
+            if (outcome == Outcome::Ended) {
                 guard.armed = false;
                 return std::nullopt;
             }
-            if (const std::optional<Rgb> typed = read_hex6(*answer))
-                c = *typed;
-            else
-                notice = "[Error] Not a colour: " + printable(*answer) + "\n";
+            if (outcome == Outcome::Accepted || outcome == Outcome::Left) {
+                guard.armed = false;
+                keys.send_escape();
+                return outcome == Outcome::Accepted ? e.current : e.entry;
+            }
+        } while (outcome != Outcome::Asked && keys.more());
+        // After a stop the screen holds whatever the shell wrote: drawn again from the top.
+        if (redraw)
+            io.write(from_the_top);
+        else
             clear_screen(io);
-        }
-        current = rgb_to_hex(rgb_text(c));
-        if (is_held(Key::Space, Key::U)) {
-            guard.armed = false;
-            keys.send_escape();
-            return current;
-        }
-        if (is_held(Key::Escape, Key::X)) {
-            guard.armed = false;
-            keys.send_escape();
-            return entry;
-        }
-        clear_screen(io);
     }
 }
 

@@ -17,7 +17,8 @@ namespace nb_lib::nb_colorpicker {
 // Edits the colour hexnum (six hexadecimal digits first, either case). Returns the edited
 // colour in lower case when accepted (Space or U), hexnum character for character when left
 // (Escape or X), and nullopt when input ends (end of input or Ctrl-C). Where keys cannot be
-// read it prints one "[Error] ..." line and returns hexnum unchanged.
+// read it prints one "[Error] ..." line and returns hexnum unchanged. Events there already
+// are all acted on before the next drawing; a redraw event draws it again from the top.
 std::optional<std::string> color_editor(std::string_view hexnum, KeyEvents& keys, LineIo& io);
 
 // "{R};{G};{B}" (decimal) to six lower-case hexadecimal digits, two per component. A part

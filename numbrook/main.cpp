@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "nb_lib/terminal_keys.hpp"
 #include "numbrook/platform/disk_files.hpp"
 #include "numbrook/platform/https_client.hpp"
 #include "numbrook/platform/std_console.hpp"
 #include "numbrook/platform/system.hpp"
 #include "numbrook/platform/system_random.hpp"
+#include "numbrook/platform/terminal.hpp"
+#include "numbrook/platform/terminal_keys.hpp"
 #include "numbrook/program/command_line.hpp"
 #include "numbrook/program/history_commands.hpp"
 #include "numbrook/program/program.hpp"
@@ -45,14 +46,15 @@ int main(int argc, char** argv) {
         // A help or version text that could not be written is a failure.
         return std::fflush(out) == 0 ? command.status : 1;
     }
-    numbrook::ignore_write_signals();
-    numbrook::StdConsole console;
-    numbrook::SteadyClock clock(&console);
+    // First and last: the terminal and the signals, for everything built after it.
+    numbrook::Terminal terminal;
+    numbrook::StdConsole console(terminal);
+    numbrook::SteadyClock clock(terminal, console);
     numbrook::SystemCalendar calendar;
     numbrook::SystemRandom random;
     numbrook::DiskFiles files(numbrook::current_path());
     numbrook::HttpsClient https;
-    nb_lib::TerminalKeys keys;  // after the console: chains to its Ctrl-C handler
+    numbrook::TerminalKeys keys(terminal);
     numbrook::App app(numbrook::Seams{console, clock, calendar, random, files, https, keys});
     int status = 0;
     if (command.request == numbrook::Request::Stats) {

@@ -8,8 +8,9 @@
 #   screens   one file per screen and the program state they share
 #   program   start-up, the main loop and the command line
 #   platform  the real implementations of the seams, known to main.cpp alone
-# nb_lib (the colour editor) stands apart: it includes nothing of numbrook/, and only
-# screens/ and main.cpp may include it.
+# nb_lib (the colour editor, its key events and their decoder) stands apart: it includes
+# nothing of numbrook/, and only screens/ and main.cpp may include it, and platform/ its key
+# events and decoder (the real key reader lives there).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,6 +23,10 @@ declare -A allowed=(
     [screens]="screens ui records game seams text nb_lib"
     [program]="program screens ui records game seams text nb_lib"
     [platform]="platform seams text"
+)
+# Single files a layer may include from a folder it may not include otherwise.
+declare -A allowed_files=(
+    [platform]="nb_lib/key_events.hpp nb_lib/key_decoder.hpp"
 )
 
 status=0
@@ -47,7 +52,7 @@ while IFS= read -r file; do
             nb_lib/*) target=nb_lib ;;
             *) continue ;;
         esac
-        if [[ " $ok " != *" $target "* ]]; then
+        if [[ " $ok " != *" $target "* && " ${allowed_files[$layer]:-} " != *" $inc "* ]]; then
             echo "$file: $layer must not include $inc"
             status=1
         fi

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package of a configured build folder, installs it into a temporary root
 # and checks it: every file where the manual page's FILES section says (and nothing else but
-# the manual page), a Depends line naming the package of every shared library the program
-# needs, the same version in the package and the program, a manual page that formats without
-# warnings, and the numbrook command playing in the player's folder, never in the folder it
-# is run from.
+# the compressed manual page, the copyright file and the changelog), a Depends line naming the
+# package of every shared library the program needs, the same version in the package, its
+# changelog and the program, a manual page that formats without warnings, lintian's verdict
+# where lintian is installed, and the numbrook command playing in the player's folder, never
+# in the folder it is run from.
 # Usage: check_package.sh CPACK BUILD_DIR MANUAL_PAGE
 set -euo pipefail
 cpack=$1 build=$2 manual=$3
@@ -35,10 +36,13 @@ if ! dpkg --admindir="$tmp/admin" --instdir="$root" --force-depends --force-not-
 fi
 echo "Package: $(basename "$deb")"
 
-# The files: those the manual page lists under FILES below /usr, and the manual page itself.
+# The files: those the manual page lists under FILES below /usr, the manual page itself and
+# the two files every Debian package has in its doc folder.
 mapfile -t listed < <(sed -n '/^\.SH FILES/,/^\.SH/p' "$manual" | sed -n 's|^\.I \(/usr/[^ ]*\)$|\1|p')
 [[ ${#listed[@]} -ge 4 ]] || fail "the manual page lists only ${#listed[@]} files under FILES"
-expected=("${listed[@]}" /usr/share/man/man6/numbrook.6)
+man_page=/usr/share/man/man6/numbrook.6.gz
+doc=/usr/share/doc/numbrook
+expected=("${listed[@]}" "$man_page" "$doc/copyright" "$doc/changelog.gz")
 for f in "${expected[@]}"; do
     [[ -f $root$f ]] || fail "$f is not in the package"
 done
@@ -49,8 +53,8 @@ while IFS= read -r f; do
     f=${f#"$root"}
     [[ " ${expected[*]} " == *" $f "* ]] || fail "$f is in the package but not in the manual page"
 done < <(find "$root" -type f | sort)
-cmp -s "$root/usr/share/man/man6/numbrook.6" "$manual" || fail "the packaged manual page differs"
-warnings=$(groff -man -Tutf8 -ww -z "$root/usr/share/man/man6/numbrook.6" 2>&1)
+gzip -dc "$root$man_page" | cmp -s - "$manual" || fail "the packaged manual page differs"
+warnings=$(gzip -dc "$root$man_page" | groff -man -Tutf8 -ww -z 2>&1)
 [[ -z $warnings ]] || fail "the manual page has warnings: $warnings"
 
 # The control fields.
@@ -59,6 +63,8 @@ warnings=$(groff -man -Tutf8 -ww -z "$root/usr/share/man/man6/numbrook.6" 2>&1)
 version=$(dpkg-deb -f "$deb" Version)
 first=$("$root/usr/games/numbrook" --version | head -n 1)
 [[ $first == "numbrook $version" ]] || fail "package version $version, program says '$first'"
+latest=$(gzip -dc "$root$doc/changelog.gz" | sed -n '1s/^numbrook (\([^)]*\)).*/\1/p')
+[[ $latest == "$version" ]] || fail "package version $version, its changelog's latest entry '$latest'"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # The package names in Depends, without versions, between spaces.
@@ -83,6 +89,21 @@ done < <(
     # and libcurl, which the update check loads when it first runs.
     ldconfig -p | awk '$1 == "libcurl.so.4" { print $NF; exit }'
 )
+
+# Lintian, where installed: no error and no warning, and no other tag than the one known.
+# executable-in-usr-lib (pedantic, experimental) asks for /usr/libexec; the program stays in
+# /usr/lib/games/numbrook, where Debian's games keep what only their command runs.
+if command -v lintian >/dev/null; then
+    if lintian --pedantic --info --display-experimental --fail-on none "$deb" >"$tmp/lintian.log" 2>&1; then
+        tags=$(grep -E '^[EWIPX]: ' "$tmp/lintian.log" | grep -v ' executable-in-usr-lib ' || true)
+        [[ -z $tags ]] || fail "lintian: $tags"
+    else
+        cat "$tmp/lintian.log"
+        fail "lintian did not run"
+    fi
+else
+    echo "lintian is not installed: the package was not linted"
+fi
 
 # The command plays in the player's folder, creating it, and leaves the folder it runs in
 # alone; with an argument it makes no folder at all.

@@ -73,8 +73,15 @@ std::optional<Num> bracket_value(int place, Operation op1, Operation op2, const 
 }
 
 std::string_view shown_sign(Operation op) {
-    if (op == Operation::Mul) return "x";
-    if (op == Operation::Div) return "\xc3\xb7";  // ÷
+    switch (op) {
+        case Operation::Add:
+        case Operation::Sub:
+            break;
+        case Operation::Mul:
+            return "x";
+        case Operation::Div:
+            return "\xc3\xb7";  // ÷
+    }
     return sign_of(op);
 }
 

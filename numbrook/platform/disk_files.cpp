@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include "numbrook/platform/mount_table.hpp"
@@ -18,6 +19,11 @@ namespace {
 
 std::string errno_text(int e) {
     return std::strerror(e);
+}
+
+// The failure of a call that set errno to e.
+Failure errno_failure(int e) {
+    return fail(errno_text(e));
 }
 
 // What a file that is not a regular file is, for the error line.
@@ -48,22 +54,16 @@ class FdCloser {
     int fd_;
 };
 
-// Opens a regular file for reading without ever blocking on a FIFO or a device.
-// Returns the descriptor, or -1 with status and error set.
-int open_regular(const std::string& path, ReadStatus& status, std::string& error, struct stat& st) {
+// Opens a regular file for reading without ever blocking on a FIFO or a device: the
+// descriptor (st filled in), or why not; no such file fails as Missing.
+Result<int> open_regular(const std::string& path, struct stat& st) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
-        error = errno_text(errno);
-        return -1;
-    }
+    if (fd < 0) return errno == ENOENT ? fail_missing(errno_text(errno)) : errno_failure(errno);
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = S_ISREG(st.st_mode) ? errno_text(errno) : kind_text(st.st_mode);
-        status = ReadStatus::Failed;
+        Failure why = fail(S_ISREG(st.st_mode) ? errno_text(errno) : kind_text(st.st_mode));
         ::close(fd);
-        return -1;
+        return why;
     }
-    status = ReadStatus::Ok;
     return fd;
 }
 
@@ -95,14 +95,6 @@ std::string folder_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// Makes a rename or a new entry in a folder durable.
-void sync_folder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 // Twelve random hexadecimal digits, so that nobody can plant a link under the name first.
 std::string random_suffix() {
     static std::random_device rd;
@@ -115,10 +107,23 @@ std::string random_suffix() {
     return s;
 }
 
-// The name of a temporary file beside target: ".tmp-" and twelve hexadecimal digits added.
-// remove_leftovers knows the same form.
+// The name of a temporary file beside target: ".tmp-" and twelve hexadecimal digits added,
+// to the name cut short when it is too long for that. remove_leftovers knows the form.
 constexpr std::string_view temporary_mark = ".tmp-";
 constexpr std::size_t temporary_digits = 12;
+
+// Where the name is too long for the file system with the mark and digits added: the path
+// with the name cut so that the temporary name is no longer than the name itself, the cut
+// moved back to the start of a UTF-8 character. nullopt when no character would be left.
+std::optional<std::string> shortened_stem(const std::string& path) {
+    const std::size_t name_at = path.find_last_of('/') + 1;  // 0 when there is no folder
+    const std::size_t added = temporary_mark.size() + temporary_digits;
+    if (path.size() - name_at <= added) return std::nullopt;
+    std::size_t cut = path.size() - added;
+    while (cut > name_at && (static_cast<unsigned char>(path[cut]) & 0xC0u) == 0x80u) --cut;
+    if (cut == name_at) return std::nullopt;
+    return path.substr(0, cut);
+}
 
 bool is_temporary_name(std::string_view name) {
     const std::size_t n = temporary_mark.size() + temporary_digits;
@@ -137,50 +142,79 @@ bool links_unsupported(int e) {
 
 }  // namespace
 
-DiskFiles::DiskFiles(std::string root) : root_(std::move(root)) {}
+int DiskCalls::open(const std::string& path, int flags, mode_t mode) {
+    return ::open(path.c_str(), flags, mode);
+}
+
+bool DiskCalls::write_all(int fd, std::string_view data) {
+    return numbrook::write_all(fd, data);
+}
+
+int DiskCalls::fsync(int fd) {
+    return ::fsync(fd);
+}
+
+int DiskCalls::fchmod(int fd, mode_t mode) {
+    return ::fchmod(fd, mode);
+}
+
+int DiskCalls::close(int fd) {
+    return ::close(fd);
+}
+
+int DiskCalls::rename(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str());
+}
+
+int DiskCalls::link(const std::string& from, const std::string& to) {
+    return ::link(from.c_str(), to.c_str());
+}
+
+int DiskCalls::unlink(const std::string& path) {
+    return ::unlink(path.c_str());
+}
+
+DiskCalls& system_disk_calls() {
+    static DiskCalls calls;
+    return calls;
+}
+
+DiskFiles::DiskFiles(std::string root, DiskCalls& calls) : root_(std::move(root)), calls_(calls) {}
 
 std::string DiskFiles::resolve(const std::string& path) const {
     if (path.empty() || path.front() == '/') return path;
     return root_ + "/" + path;
 }
 
-FileRead DiskFiles::read(const std::string& path, std::size_t max_size) {
-    FileRead r;
+Result<std::string> DiskFiles::read(const std::string& path, std::size_t max_size) {
     struct stat st {};
-    FdCloser fd(open_regular(resolve(path), r.status, r.error, st));
-    if (fd.get() < 0) return r;
-    auto too_large = [&] {
-        r.status = ReadStatus::Failed;
-        r.error = "is larger than " + std::to_string(max_size) + " bytes";
-        r.data.clear();
-        return r;
-    };
+    Result<int> opened = open_regular(resolve(path), st);
+    if (!opened) return std::move(opened).failure();
+    FdCloser fd(*opened);
+    auto too_large = [&] { return fail("is larger than " + std::to_string(max_size) + " bytes"); };
     if (static_cast<std::uintmax_t>(st.st_size) > max_size) return too_large();
-    r.data.reserve(static_cast<std::size_t>(st.st_size));
+    std::string data;
+    data.reserve(static_cast<std::size_t>(st.st_size));
     char buf[65536];
     for (;;) {
         const ssize_t n = ::read(fd.get(), buf, sizeof buf);
         if (n > 0) {
-            if (r.data.size() + static_cast<std::size_t>(n) > max_size) return too_large();
-            r.data.append(buf, static_cast<std::size_t>(n));
+            if (data.size() + static_cast<std::size_t>(n) > max_size) return too_large();
+            data.append(buf, static_cast<std::size_t>(n));
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
-            r.status = ReadStatus::Failed;
-            r.error = errno_text(errno);
-            r.data.clear();
-            return r;
+            return errno_failure(errno);
         }
     }
-    return r;
+    return data;
 }
 
-FileStream DiskFiles::open_read(const std::string& path) {
-    FileStream s;
+Result<std::unique_ptr<InputStream>> DiskFiles::open_read(const std::string& path) {
     struct stat st {};
-    const int fd = open_regular(resolve(path), s.status, s.error, st);
-    if (fd >= 0) s.stream = std::make_unique<FdStream>(fd);
-    return s;
+    Result<int> fd = open_regular(resolve(path), st);
+    if (!fd) return std::move(fd).failure();
+    return std::unique_ptr<InputStream>(std::make_unique<FdStream>(*fd));
 }
 
 bool DiskFiles::is_file(const std::string& path) {
@@ -204,10 +238,9 @@ FileKind DiskFiles::kind(const std::string& path) {
     return FileKind::Other;
 }
 
-bool DiskFiles::make_dir(const std::string& path, std::string* err) {
-    if (::mkdir(resolve(path).c_str(), 0777) == 0 || (errno == EEXIST && is_dir(path))) return true;
-    if (err) *err = errno_text(errno);
-    return false;
+Status DiskFiles::make_dir(const std::string& path) {
+    if (::mkdir(resolve(path).c_str(), 0777) == 0 || (errno == EEXIST && is_dir(path))) return {};
+    return errno_failure(errno);
 }
 
 void DiskFiles::step(std::string_view what) const {
@@ -215,31 +248,37 @@ void DiskFiles::step(std::string_view what) const {
 }
 
 int DiskFiles::open_temporary(const std::string& target, std::string& tmp) const {
+    std::string stem = target;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tmp = target + std::string(temporary_mark) + random_suffix();
+        tmp = stem + std::string(temporary_mark) + random_suffix();
         step("create");
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
+        fd = calls_.open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno == EEXIST) continue;
+        // A name that fits the file system but not with 17 bytes more: a shorter one.
+        if (errno != ENAMETOOLONG || stem != target) break;
+        const std::optional<std::string> shorter = shortened_stem(target);
+        if (!shorter) break;
+        stem = *shorter;
     }
     return fd;
 }
 
-bool DiskFiles::finish_write(int fd, std::string_view data, std::string* err) const {
+Status DiskFiles::finish_write(int fd, std::string_view data) const {
     step("write");
-    bool ok = write_all(fd, data);
+    bool ok = calls_.write_all(fd, data);
     if (ok) {
         step("sync");
-        ok = ::fsync(fd) == 0;
+        ok = calls_.fsync(fd) == 0;
     }
     int e = errno;
     step("close");
-    if (::close(fd) != 0 && ok) {
+    if (calls_.close(fd) != 0 && ok) {
         ok = false;
         e = errno;
     }
-    if (!ok && err) *err = errno_text(e);
-    return ok;
+    if (!ok) return errno_failure(e);
+    return {};
 }
 
 void DiskFiles::sync_folder_of(const std::string& target) const {
@@ -247,7 +286,14 @@ void DiskFiles::sync_folder_of(const std::string& target) const {
     sync_folder(folder_of(target));
 }
 
-bool DiskFiles::write_atomic(const std::string& path, std::string_view data, std::string* err) {
+void DiskFiles::sync_folder(const std::string& folder) const {
+    const int fd = calls_.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) return;
+    calls_.fsync(fd);
+    calls_.close(fd);
+}
+
+Status DiskFiles::write_atomic(const std::string& path, std::string_view data) {
     const std::string target = resolve(path);
     // A replaced file keeps its permissions (a private profile stays private).
     struct stat old {};
@@ -255,120 +301,96 @@ bool DiskFiles::write_atomic(const std::string& path, std::string_view data, std
 
     std::string tmp;
     const int fd = open_temporary(target, tmp);
-    if (fd < 0) {
-        if (err) *err = errno_text(errno);
-        return false;
-    }
+    if (fd < 0) return errno_failure(errno);
     if (keep_mode) {
         step("chmod");
-        ::fchmod(fd, old.st_mode & 07777);
+        calls_.fchmod(fd, old.st_mode & 07777);
     }
-    bool ok = finish_write(fd, data, err);
-    if (ok) {
+    Status written = finish_write(fd, data);
+    if (written) {
         step("rename");
-        if (::rename(tmp.c_str(), target.c_str()) != 0) {
-            ok = false;
-            if (err) *err = errno_text(errno);
-        }
+        if (calls_.rename(tmp, target) != 0) written = errno_failure(errno);
     }
-    if (!ok) {
+    if (!written) {
         step("unlink");
-        ::unlink(tmp.c_str());
-        return false;
+        calls_.unlink(tmp);
+        return written;
     }
     sync_folder_of(target);
-    return true;
+    return {};
 }
 
-bool DiskFiles::create_new(const std::string& path, std::string_view data, std::string* err) {
+Status DiskFiles::create_new(const std::string& path, std::string_view data) {
     const std::string target = resolve(path);
     // Whole or not at all: the data goes into a temporary file, synced, which is then linked
     // under the name. link() never replaces an existing name, nor follows a link found there.
     std::string tmp;
     const int fd = open_temporary(target, tmp);
-    if (fd < 0) {
-        if (err) *err = errno_text(errno);
-        return false;
-    }
-    if (!finish_write(fd, data, err)) {
-        step("unlink");
-        const bool removed = ::unlink(tmp.c_str()) == 0;
-        if (err)
-            *err += removed ? "; the unfinished file was removed"
-                            : "; the unfinished file could not be removed";
-        return false;
-    }
+    if (fd < 0) return errno_failure(errno);
+    if (Status written = finish_write(fd, data); !written)
+        return remove_unfinished(tmp, std::move(written).failure());
     step("link");
-    const bool linked = ::link(tmp.c_str(), target.c_str()) == 0;
+    const bool linked = calls_.link(tmp, target) == 0;
     const int e = errno;
     step("unlink");
-    ::unlink(tmp.c_str());
+    calls_.unlink(tmp);
     if (linked) {
         sync_folder_of(target);
-        return true;
+        return {};
     }
-    if (links_unsupported(e)) return create_in_place(target, data, err);
-    if (err) *err = errno_text(e);
-    return false;
+    if (links_unsupported(e)) return create_in_place(target, data);
+    return errno_failure(e);
 }
 
-bool DiskFiles::create_in_place(const std::string& target, std::string_view data,
-                                std::string* err) {
+Status DiskFiles::create_in_place(const std::string& target, std::string_view data) {
     step("create");
-    const int fd =
-        ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (err) *err = errno_text(errno);
-        return false;
-    }
+    const int fd = calls_.open(target, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return errno_failure(errno);
     // The file is ours from here on: one that failed part-way is removed again.
-    if (!finish_write(fd, data, err)) {
-        step("unlink");
-        const bool removed = ::unlink(target.c_str()) == 0;
-        if (err)
-            *err += removed ? "; the unfinished file was removed"
-                            : "; the unfinished file could not be removed";
-        return false;
-    }
+    if (Status written = finish_write(fd, data); !written)
+        return remove_unfinished(target, std::move(written).failure());
     sync_folder_of(target);
-    return true;
+    return {};
+}
+
+Failure DiskFiles::remove_unfinished(const std::string& file, Failure why) const {
+    step("unlink");
+    why.reason += calls_.unlink(file) == 0 ? "; the unfinished file was removed"
+                                           : "; the unfinished file could not be removed";
+    return why;
 }
 
 std::size_t DiskFiles::remove_leftovers(const std::string& folder) {
-    const DirListing listing = list_dir(folder);
+    const Result<std::vector<DirEntry>> listing = list_dir(folder);
     std::size_t removed = 0;
-    if (!listing.ok) return 0;
+    if (!listing) return 0;
     const std::string base = resolve(folder) + "/";
-    for (const DirEntry& e : listing.entries) {
+    for (const DirEntry& e : *listing) {
         if (!is_temporary_name(e.name)) continue;
         // Only a plain file of that form: never a folder, nor a link that someone put there.
         struct stat st {};
         const std::string full = base + e.name;
         if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         step("unlink");
-        if (::unlink(full.c_str()) == 0) ++removed;
+        if (calls_.unlink(full) == 0) ++removed;
     }
     if (removed) sync_folder(resolve(folder));
     return removed;
 }
 
-DirListing DiskFiles::list_dir(const std::string& path) {
-    DirListing out;
+Result<std::vector<DirEntry>> DiskFiles::list_dir(const std::string& path) {
+    std::vector<DirEntry> out;
     DIR* dir = ::opendir(resolve(path).c_str());
-    if (!dir) {
-        out.error = errno_text(errno);
-        return out;
-    }
+    if (!dir) return errno_failure(errno);
     const int dfd = ::dirfd(dir);
     for (;;) {
         errno = 0;
         const dirent* e = ::readdir(dir);
         if (!e) {
             if (errno != 0) {
-                out.error = errno_text(errno);
-                out.entries.clear();
+                const int failed = errno;
                 ::closedir(dir);
-                return out;
+                return errno_failure(failed);
             }
             break;
         }
@@ -380,16 +402,15 @@ DirListing DiskFiles::list_dir(const std::string& path) {
             struct stat st {};
             regular = ::fstatat(dfd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
         }
-        out.entries.push_back(DirEntry{name, regular});
+        out.push_back(DirEntry{name, regular});
     }
     ::closedir(dir);
-    out.ok = true;
     return out;
 }
 
 std::vector<std::string> DiskFiles::drives() {
-    const FileRead table = read("/proc/self/mounts", std::size_t{1} << 22);
-    std::vector<std::string> roots = drive_roots(table.ok() ? table.data : std::string());
+    const Result<std::string> table = read("/proc/self/mounts", std::size_t{1} << 22);
+    std::vector<std::string> roots = drive_roots(table ? *table : std::string());
     // A mount point can be a single file (a container's /etc/hosts): only folders are drives.
     std::erase_if(roots, [this](const std::string& r) { return r != "/" && !is_dir(r); });
     return roots;

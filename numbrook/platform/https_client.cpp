@@ -133,13 +133,13 @@ std::string reason(const CurlApi& api, CURLcode code, CURL* curl, const Sink& si
 HttpsClient::HttpsClient(HttpsLimits limits, std::string ca_file)
     : limits_(limits), ca_file_(std::move(ca_file)) {}
 
-FetchResult HttpsClient::get(const std::string& url) {
-    if (!starts_with_https(url)) return FetchResult{false, {}, "the address is not HTTPS"};
+Result<std::string> HttpsClient::get(const std::string& url) {
+    if (!starts_with_https(url)) return fail("the address is not HTTPS");
     const CurlApi* api = curl_api();
-    if (!api) return FetchResult{false, {}, "the HTTPS library (libcurl) could not be loaded"};
+    if (!api) return fail("the HTTPS library (libcurl) could not be loaded");
     std::unique_ptr<CURL, CurlDeleter> handle(api->easy_init(), CurlDeleter{api});
     CURL* curl = handle.get();
-    if (!curl) return FetchResult{false, {}, "the HTTPS library could not start"};
+    if (!curl) return fail("the HTTPS library could not start");
 
     Sink sink{{}, limits_.max_body};
     bool set = true;
@@ -167,11 +167,11 @@ FetchResult HttpsClient::get(const std::string& url) {
     opt(CURLOPT_USERAGENT, "Numbrook");
     opt(CURLOPT_WRITEFUNCTION, &on_data);
     opt(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
-    if (!set) return FetchResult{false, {}, "the HTTPS library lacks a needed feature"};
+    if (!set) return fail("the HTTPS library lacks a needed feature");
 
     const CURLcode code = api->easy_perform(curl);
-    if (code != CURLE_OK) return FetchResult{false, {}, reason(*api, code, curl, sink, limits_)};
-    return FetchResult{true, std::move(sink.body), {}};
+    if (code != CURLE_OK) return fail(reason(*api, code, curl, sink, limits_));
+    return std::move(sink.body);
 }
 
 }  // namespace numbrook

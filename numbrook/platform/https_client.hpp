@@ -22,7 +22,7 @@ class HttpsClient : public Https {
     // of the system's (for tests against a local server); verification stays on.
     explicit HttpsClient(HttpsLimits limits = {}, std::string ca_file = {});
     // A GET of an https:// address; an error status (400 and up) is a failure.
-    FetchResult get(const std::string& url) override;
+    Result<std::string> get(const std::string& url) override;
 
   private:
     HttpsLimits limits_;

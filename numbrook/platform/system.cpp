@@ -1,6 +1,5 @@
 #include "numbrook/platform/system.hpp"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,7 +7,6 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <thread>
 
 namespace numbrook {
 
@@ -18,15 +16,15 @@ double SteadyClock::now() {
 }
 
 void SteadyClock::sleep(double seconds) {
-    if (console_) console_->flush();
+    console_.flush();
     if (!(seconds > 0)) return;
-    using namespace std::chrono;
-    const double start = now();
-    // Sleep in short steps so Ctrl-C is noticed promptly.
-    while (!interrupted()) {
-        const double left = seconds - (now() - start);
+    const double end = now() + seconds;
+    // Signals end the wait at once: Ctrl-C ends the sleep, any other sleeps on.
+    while (!terminal_.interrupted()) {
+        const double left = end - now();
         if (left <= 0) break;
-        std::this_thread::sleep_for(duration<double>(std::min(left, 0.05)));
+        // Whole milliseconds, one more so the sleep never ends early; a day at most a turn.
+        terminal_.wait(static_cast<int>(std::min(left, 86400.0) * 1000) + 1, false);
     }
 }
 
@@ -54,11 +52,6 @@ std::string current_path() {
     }
     buf.resize(std::strlen(buf.c_str()));
     return buf;
-}
-
-void ignore_write_signals() {
-    signal(SIGPIPE, SIG_IGN);
-    signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace numbrook

@@ -3,22 +3,24 @@
 
 #include <string>
 
-#include "numbrook/platform/std_console.hpp"
+#include "numbrook/platform/terminal.hpp"
 #include "numbrook/seams/calendar.hpp"
 #include "numbrook/seams/clock.hpp"
+#include "numbrook/seams/console.hpp"
 
 namespace numbrook {
 
 // std::chrono::steady_clock in seconds; sleep flushes the console first and ends early on
-// Ctrl-C.
+// Ctrl-C (the terminal's interrupt).
 class SteadyClock : public Clock {
   public:
-    explicit SteadyClock(StdConsole* console = nullptr) : console_(console) {}
+    SteadyClock(Terminal& terminal, Console& console) : terminal_(terminal), console_(console) {}
     double now() override;
     void sleep(double seconds) override;
 
   private:
-    StdConsole* console_;
+    Terminal& terminal_;
+    Console& console_;
 };
 
 // Local time from the C library, names in English whatever the locale.
@@ -29,9 +31,5 @@ class SystemCalendar : public Calendar {
 
 // The process's working directory as an absolute path.
 std::string current_path();
-
-// Signals that would end the program where the failing write reports the error itself:
-// SIGPIPE (the output was closed) and SIGXFSZ (a file grew past the size limit, ulimit -f).
-void ignore_write_signals();
 
 }  // namespace numbrook

@@ -17,8 +17,8 @@ constexpr std::size_t max_saved_game = 64 << 20;
 // The settings and palette the report is coloured with; the settings file is only read.
 void load_colours(App& app, bool colour, Console& errors) {
     if (app.files.is_file(setting_path)) {
-        std::string notice;
-        app.setting = load_setting(app.files, &notice);
+        auto [setting, notice] = load_setting(app.files);
+        app.setting = std::move(setting);
         if (!notice.empty()) errors.write(notice + "\n");
     } else {
         app.setting = default_settings(app.files.root());
@@ -30,30 +30,31 @@ void load_colours(App& app, bool colour, Console& errors) {
 // One line about a file: imported, skipped, or why not; false when it was not imported.
 bool import_one(History& h, Files& files, const std::string& path, Console& out) {
     const std::string name = one_line(path);
-    const FileRead read = files.read(path, max_saved_game);
-    if (!read.ok()) {
-        out.write("[Error] Could not read " + name + " (" + read.error + ")\n");
+    const Result<std::string> data = files.read(path, max_saved_game);
+    if (!data) {
+        out.write("[Error] Could not read " + name + " (" + data.reason() + ")\n");
         return false;
     }
-    const std::string digest = sha256_hex(read.data);
-    std::string err;
-    if (h.has_source(digest, &err)) {
+    const std::string digest = sha256_hex(*data);
+    const Result<bool> known = h.has_source(digest);
+    if (!known) {
+        out.write("[Error] Could not read the history (" + known.reason() + ")\n");
+        return false;
+    }
+    if (*known) {
         out.write("Skipped " + name + ": imported before\n");
         return true;
     }
-    if (!err.empty()) {
-        out.write("[Error] Could not read the history (" + err + ")\n");
-        return false;
-    }
-    const std::optional<SavedGame> game = read_saved_game(read.data, &err);
-    std::optional<HistorySession> s;
-    if (game) s = imported_session(*game, digest, &err);
+    const Result<SavedGame> game = read_saved_game(*data);
+    const Result<HistorySession> s =
+        game ? imported_session(*game, digest) : Result<HistorySession>(game.failure());
     if (!s) {
-        out.write("[Error] " + name + " is not a saved game (" + one_line(err) + ")\n");
+        out.write("[Error] " + name + " is not a saved game (" + one_line(s.reason()) + ")\n");
         return false;
     }
-    if (err = h.add(*s); !err.empty()) {
-        out.write("[Error] Could not record " + name + " in the history (" + err + ")\n");
+    if (const Status added = h.add(*s); !added) {
+        out.write("[Error] Could not record " + name + " in the history (" + added.reason() +
+                  ")\n");
         return false;
     }
     out.write("Imported " + name + ": " + std::to_string(s->rounds.size()) + " questions\n");
@@ -76,20 +77,20 @@ int run_stats(App& app, const CommandLine& command, bool colour, Console& errors
     if (!opening.problem.empty()) errors.write(opening.problem + "\n");
     if (h == nullptr && !opening.missing) return 1;
     if (command.format == ReportFormat::Csv) {
-        const std::string err =
-            h == nullptr ? "" : history_csv(*h, command.since, [&app](std::string_view text) {
-                app.console.write(text);
-            });
-        if (h == nullptr) app.console.write(history_csv_header);
-        if (!err.empty()) errors.write("[Error] Could not read the history (" + err + ")\n");
-        return err.empty() ? 0 : 1;
+        if (h == nullptr) {
+            app.console.write(history_csv_header);
+            return 0;
+        }
+        const Status read = history_csv(*h, command.since,
+                                        [&app](std::string_view text) { app.console.write(text); });
+        if (!read) errors.write("[Error] Could not read the history (" + read.reason() + ")\n");
+        return read ? 0 : 1;
     }
     const LocalTime now = app.calendar.now();
-    std::string err;
-    const std::optional<ProgressReport> rep =
-        progress_report(h.get(), command.since, day_number(now.year, now.month, now.day), &err);
+    const Result<ProgressReport> rep =
+        progress_report(h.get(), command.since, day_number(now.year, now.month, now.day));
     if (!rep) {
-        errors.write("[Error] Could not read the history (" + err + ")\n");
+        errors.write("[Error] Could not read the history (" + rep.reason() + ")\n");
         return 1;
     }
     if (command.format == ReportFormat::Json) {
@@ -103,9 +104,8 @@ int run_stats(App& app, const CommandLine& command, bool colour, Console& errors
 }
 
 int run_import(App& app, const CommandLine& command) {
-    std::string err;
-    if (!app.files.make_dir("data", &err)) {
-        app.console.write("[Error] Cannot create the folder data: " + err + "\n");
+    if (const Status made = app.files.make_dir("data"); !made) {
+        app.console.write("[Error] Cannot create the folder data: " + made.reason() + "\n");
         return 1;
     }
     HistoryOpening opening;

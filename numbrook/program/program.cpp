@@ -17,21 +17,19 @@ namespace {
 
 void ensure_dir(App& app, const std::string& rel) {
     if (app.files.is_dir(rel)) return;
-    std::string err;
-    if (app.files.make_dir(rel, &err))
+    if (const Status made = app.files.make_dir(rel); made)
         app.screen().line("Created the missing folder " + rel + ".");
     else
-        app.screen().line("[Error] Cannot create the folder " + rel + ": " + err);
+        app.screen().line("[Error] Cannot create the folder " + rel + ": " + made.reason());
 }
 
 void ensure_file(App& app, const std::string& rel, std::string_view content,
                  std::string_view what) {
     if (app.files.is_file(rel)) return;
-    std::string err;
-    if (app.files.create_new(rel, content, &err))
+    if (const Status made = app.files.create_new(rel, content); made)
         app.screen().line("Created the missing " + rel + " " + std::string(what) + ".");
     else
-        app.screen().line("[Error] Cannot create " + rel + ": " + err);
+        app.screen().line("[Error] Cannot create " + rel + ": " + made.reason());
 }
 
 // Where the main loop goes next.
@@ -84,8 +82,7 @@ void prepare_folders(App& app) {
     // Temporary files of writes that a crash cut short: the files they were for are whole.
     app.files.remove_leftovers("data");
     app.files.remove_leftovers("saves");
-    if (std::string notice = create_missing_presets(app.files); !notice.empty())
-        app.screen().line(notice);
+    app.screen().notice(create_missing_presets(app.files).notice);
     ensure_file(app, "data/country.json", default_country_json(), "from the built-in country list");
 }
 
@@ -98,9 +95,9 @@ int run(App& app, StartOptions options) {
             app.history = history.get();
         }
         app.config = GameConfig{};
-        std::string notice;
-        app.setting = load_setting(app.files, &notice);
-        if (!notice.empty()) app.screen().line(notice);
+        Noted<Settings> setting = load_setting(app.files);
+        app.setting = std::move(setting.value);
+        app.screen().notice(setting.notice);
         app.pal = change_col(app.setting);
         app.lastest_version = "-.-.-";
         Screen screen = app.screen();

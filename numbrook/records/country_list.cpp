@@ -190,70 +190,57 @@ class SeamReadStream {
 // One pass over the file from its start through a fixed buffer: the quick scanner first; a
 // file it does not read (not a well-formed list) is read again by RapidJSON, which names
 // the fault.
-bool stream_list(Files& files, const std::string& path, ListHandler& handler, std::string* err) {
-    FileStream file = files.open_read(path);
-    if (!file.stream) {
-        if (err) *err = "could not be read (" + file.error + ")";
-        return false;
-    }
+// The failure of a read of the list.
+Failure unreadable(const std::string& reason) {
+    return fail("could not be read (" + reason + ")");
+}
+
+Status stream_list(Files& files, const std::string& path, ListHandler& handler) {
+    Result<std::unique_ptr<InputStream>> file = files.open_read(path);
+    if (!file) return unreadable(file.reason());
     std::vector<std::string>* out = handler.out();
     const std::size_t kept = out ? out->size() : 0;
-    switch (scan_country_list(*file.stream, handler.pass(), handler.start(), handler.size(), out,
+    switch (scan_country_list(**file, handler.pass(), handler.start(), handler.size(), out,
                               handler.named)) {
         case ScanOutcome::Read:
-            return true;
+            return {};
         case ScanOutcome::ReadFailed:
-            if (err) *err = "could not be read (" + file.stream->error() + ")";
-            return false;
+            return unreadable((*file)->error());
         case ScanOutcome::NotSure:
             break;
     }
     if (out) out->resize(kept);
     file = files.open_read(path);
-    if (!file.stream) {
-        if (err) *err = "could not be read (" + file.error + ")";
-        return false;
-    }
-    SeamReadStream in(*file.stream);
+    if (!file) return unreadable(file.reason());
+    SeamReadStream in(**file);
     rapidjson::Reader reader;
     rapidjson::ParseResult result = reader.Parse<rapidjson::kParseIterativeFlag>(in, handler);
-    if (in.failed) {
-        if (err) *err = "could not be read (" + file.stream->error() + ")";
-        return false;
-    }
+    if (in.failed) return unreadable((*file)->error());
     if (result.IsError() && !(handler.done && result.Code() == rapidjson::kParseErrorTermination)) {
-        if (err) {
-            if (handler.not_list)
-                *err = "is not a valid country list (not a JSON array)";
-            else if (handler.too_deep)
-                *err = "is not a valid country list (nested too deeply)";
-            else
-                *err = "is not a valid country list (byte " + std::to_string(result.Offset()) +
-                       ": " + rapidjson::GetParseError_En(result.Code()) + ")";
-        }
-        return false;
+        if (handler.not_list) return fail("is not a valid country list (not a JSON array)");
+        if (handler.too_deep) return fail("is not a valid country list (nested too deeply)");
+        return fail("is not a valid country list (byte " + std::to_string(result.Offset()) + ": " +
+                    rapidjson::GetParseError_En(result.Code()) + ")");
     }
-    return true;
+    return {};
 }
 
 }  // namespace
 
-std::optional<std::uint64_t> count_countries(Files& files, const std::string& path,
-                                             std::string* err) {
+Result<std::uint64_t> count_countries(Files& files, const std::string& path) {
     ListHandler handler(Pass::Count, 0, 0, nullptr);
-    if (!stream_list(files, path, handler, err)) return std::nullopt;
+    if (Status read = stream_list(files, path, handler); !read) return std::move(read).failure();
     return handler.named;
 }
 
-std::optional<CountryRows> read_country_rows(Files& files, const std::string& path,
-                                             std::uint64_t start, std::size_t size,
-                                             std::string* err) {
+Result<CountryRows> read_country_rows(Files& files, const std::string& path, std::uint64_t start,
+                                      std::size_t size) {
     CountryRows rows;
     if (size == 0) return rows;
     ListHandler names(Pass::Names, start, size, &rows.names);
-    if (!stream_list(files, path, names, err)) return std::nullopt;
+    if (Status read = stream_list(files, path, names); !read) return std::move(read).failure();
     ListHandler codes(Pass::Codes, start, size, &rows.codes);
-    if (!stream_list(files, path, codes, err)) return std::nullopt;
+    if (Status read = stream_list(files, path, codes); !read) return std::move(read).failure();
     // The file may change between the passes: keep only rows that have both.
     rows.names.resize(std::min(rows.names.size(), rows.codes.size()));
     rows.codes.resize(rows.names.size());

@@ -3,11 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "numbrook/seams/files.hpp"
+#include "numbrook/text/result.hpp"
 
 namespace numbrook {
 
@@ -24,14 +24,12 @@ struct CountryRows {
 // string member "name" (only members of the element itself are looked at, nested values
 // are skipped). Both readers stream the file through a small fixed buffer.
 
-// Number of named elements (one pass). nullopt with err ("could not be read (...)" or
-// "is not a valid country list (...)") when the file cannot be read or is not such a list.
-std::optional<std::uint64_t> count_countries(Files& files, const std::string& path,
-                                             std::string* err);
+// Number of named elements (one pass). Fails ("could not be read (...)" or "is not a valid
+// country list (...)") when the file cannot be read or is not such a list.
+Result<std::uint64_t> count_countries(Files& files, const std::string& path);
 // Names, then codes, of at most size named elements from position start (two passes, each
-// stopping after the page). nullopt with err as count_countries.
-std::optional<CountryRows> read_country_rows(Files& files, const std::string& path,
-                                             std::uint64_t start, std::size_t size,
-                                             std::string* err);
+// stopping after the page). Fails as count_countries.
+Result<CountryRows> read_country_rows(Files& files, const std::string& path, std::uint64_t start,
+                                      std::size_t size);
 
 }  // namespace numbrook

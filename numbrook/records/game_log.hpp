@@ -7,6 +7,7 @@
 #include "numbrook/game/game_record.hpp"
 #include "numbrook/game/results.hpp"
 #include "numbrook/text/dates.hpp"
+#include "numbrook/text/result.hpp"
 
 namespace numbrook {
 
@@ -14,9 +15,9 @@ class GameLog {
   public:
     virtual ~GameLog() = default;
     // Records a game that reached its results, computed at local time `when`, whole or not at
-    // all: "" when it was recorded, else why not.
-    virtual std::string record_game(const GameRecord& r, const GameResults& res,
-                                    const LocalTime& when) = 0;
+    // all; a failure says why not.
+    virtual Status record_game(const GameRecord& r, const GameResults& res,
+                               const LocalTime& when) = 0;
 };
 
 }  // namespace numbrook

@@ -179,13 +179,13 @@ std::unique_ptr<History> History::open_path(const std::string& path, HistoryAcce
         opening.problem = std::string("[Error] ") + history_path + " " + what;
         return nullptr;
     };
-    if (sql::Status s = db.open(path, record ? sql::OpenMode::Create : sql::OpenMode::ReadOnly);
+    if (sql::Outcome s = db.open(path, record ? sql::OpenMode::Create : sql::OpenMode::ReadOnly);
         !s.ok())
         return fail("could not be opened (" + s.message + ")");
     sqlite3_busy_timeout(db.handle(), busy_timeout_ms);
     if (std::string p = header_problem(db); !p.empty()) return fail(p);
     std::int64_t version = 0, app = 0, objects = 0;
-    sql::Status s = db.query_int("PRAGMA user_version", version);
+    sql::Outcome s = db.query_int("PRAGMA user_version", version);
     if (s.ok()) s = db.query_int("PRAGMA application_id", app);
     if (s.ok()) s = db.query_int("SELECT count(*) FROM sqlite_schema", objects);
     if (!s.ok()) return fail("could not be read (" + s.message + ")");
@@ -221,25 +221,25 @@ std::unique_ptr<History> History::open_path(const std::string& path, HistoryAcce
     return h;
 }
 
-sql::Status History::migrate(std::int64_t from) {
+sql::Outcome History::migrate(std::int64_t from) {
     sql::Transaction t;
-    if (sql::Status s = t.begin(db_); !s.ok()) return s;
+    if (sql::Outcome s = t.begin(db_); !s.ok()) return s;
     // Another program may have brought it up to date while this one waited.
     std::int64_t now = 0;
-    if (sql::Status s = db_.query_int("PRAGMA user_version", now); !s.ok()) return s;
+    if (sql::Outcome s = db_.query_int("PRAGMA user_version", now); !s.ok()) return s;
     if (now >= history_version) return t.commit();
     (void)from;
     if (now == 0) {
-        if (sql::Status s = db_.exec(schema_v1); !s.ok()) return s;
+        if (sql::Outcome s = db_.exec(schema_v1); !s.ok()) return s;
     }
-    if (sql::Status s = db_.exec("PRAGMA application_id=" + std::to_string(application_id) +
-                                 "; PRAGMA user_version=" + std::to_string(history_version));
+    if (sql::Outcome s = db_.exec("PRAGMA application_id=" + std::to_string(application_id) +
+                                  "; PRAGMA user_version=" + std::to_string(history_version));
         !s.ok())
         return s;
     return t.commit();
 }
 
-sql::Status History::prepare_writes() {
+sql::Outcome History::prepare_writes() {
     const std::pair<sql::Statement*, const char*> statements[] = {
         {&insert_setup_,
          "INSERT INTO setups(rounds, range_lo, range_hi, operations, mode) VALUES(?,?,?,?,?) "
@@ -284,29 +284,29 @@ sql::Status History::prepare_writes() {
         {&find_source_, "SELECT 1 FROM sessions WHERE source=?"},
     };
     for (const auto& [st, text] : statements)
-        if (sql::Status s = db_.prepare(text, *st); !s.ok()) return s;
+        if (sql::Outcome s = db_.prepare(text, *st); !s.ok()) return s;
     return {};
 }
 
-sql::Status History::setup_id(const HistorySetup& setup, std::int64_t& id) {
+sql::Outcome History::setup_id(const HistorySetup& setup, std::int64_t& id) {
     for (sql::Statement* st : {&insert_setup_, &find_setup_})
         st->bind(1, setup.rounds)
             .bind(2, setup.range_lo)
             .bind(3, setup.range_hi)
             .bind(4, setup.operations)
             .bind(5, setup.mode);
-    if (sql::Status s = insert_setup_.run(); !s.ok()) return s;
-    sql::Status s = find_setup_.step();
+    if (sql::Outcome s = insert_setup_.run(); !s.ok()) return s;
+    sql::Outcome s = find_setup_.step();
     id = find_setup_.int64(0);
     find_setup_.reset();
     return s;
 }
 
-sql::Status History::add_rows(const HistorySession& s) {
+sql::Outcome History::add_rows(const HistorySession& s) {
     std::optional<std::int64_t> setup;
     if (s.setup) {
         std::int64_t id = 0;
-        if (sql::Status st = setup_id(*s.setup, id); !st.ok()) return st;
+        if (sql::Outcome st = setup_id(*s.setup, id); !st.ok()) return st;
         setup = id;
     }
     const std::int64_t day = local_day(s.played_at, s.utc_offset);
@@ -319,7 +319,7 @@ sql::Status History::add_rows(const HistorySession& s) {
     if (s.median_time) in.bind(11, *s.median_time);
     in.bind(12, s.rank);
     if (!s.source.empty()) in.bind(13, s.source);
-    if (sql::Status st = in.run(); !st.ok()) return st;
+    if (sql::Outcome st = in.run(); !st.ok()) return st;
     const std::int64_t session = db_.last_insert_rowid();
 
     std::int64_t number = 0;
@@ -332,49 +332,48 @@ sql::Status History::add_rows(const HistorySession& s) {
         ir.bind(8, r.typed);
         if (r.expected) ir.bind(9, *r.expected);
         ir.bind(10, std::int64_t{r.right}).bind(11, r.seconds);
-        if (sql::Status st = ir.run(); !st.ok()) return st;
+        if (sql::Outcome st = ir.run(); !st.ok()) return st;
         add_time_.bind(1, op).bind(2, r.digits).bind(3, centis_of(r.seconds));
         add_time_.bind(4, std::int64_t{r.right});
-        if (sql::Status st = add_time_.run(); !st.ok()) return st;
+        if (sql::Outcome st = add_time_.run(); !st.ok()) return st;
         add_slow_.bind(1, session).bind(2, number).bind(3, r.seconds);
-        if (sql::Status st = add_slow_.run(); !st.ok()) return st;
+        if (sql::Outcome st = add_slow_.run(); !st.ok()) return st;
         if (!r.right) {
             add_miss_.bind(1, r.question);
             if (r.expected) add_miss_.bind(2, *r.expected);
             add_miss_.bind(3, session);
-            if (sql::Status st = add_miss_.run(); !st.ok()) return st;
+            if (sql::Outcome st = add_miss_.run(); !st.ok()) return st;
         }
     }
-    if (sql::Status st = trim_slow_.run(); !st.ok()) return st;
+    if (sql::Outcome st = trim_slow_.run(); !st.ok()) return st;
     add_day_.bind(1, day).bind(2, questions).bind(3, s.right);
-    if (sql::Status st = add_day_.run(); !st.ok()) return st;
+    if (sql::Outcome st = add_day_.run(); !st.ok()) return st;
     if (setup) {
         add_best_.bind(1, *setup);
         if (s.median_time) add_best_.bind(2, *s.median_time);
         add_best_.bind(3, s.accuracy).bind(4, session);
-        if (sql::Status st = add_best_.run(); !st.ok()) return st;
+        if (sql::Outcome st = add_best_.run(); !st.ok()) return st;
     }
     return {};
 }
 
-std::string History::add(const HistorySession& s) {
+Status History::add(const HistorySession& s) {
     sql::Transaction t;
-    sql::Status st = t.begin(db_);
+    sql::Outcome st = t.begin(db_);
     if (st.ok()) st = add_rows(s);
-    if (st.ok()) return t.commit().message;
-    return st.message;
+    if (st.ok()) st = t.commit();
+    return st.status();
 }
 
-bool History::has_source(const std::string& digest, std::string* err) {
+Result<bool> History::has_source(const std::string& digest) {
     find_source_.bind(1, digest);
-    const sql::Status s = find_source_.step();
+    const sql::Outcome s = find_source_.step();
     find_source_.reset();
-    if (!s.ok() && err != nullptr) *err = s.message;
+    if (!s.ok()) return fail(s.message);
     return s.row();
 }
 
-std::string History::record_game(const GameRecord& r, const GameResults& res,
-                                 const LocalTime& when) {
+Status History::record_game(const GameRecord& r, const GameResults& res, const LocalTime& when) {
     return add(history_session(r, res, when));
 }
 

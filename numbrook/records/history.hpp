@@ -40,26 +40,25 @@ class History : public GameLog {
     static std::unique_ptr<History> open_path(const std::string& path, HistoryAccess access,
                                               HistoryOpening& opening);
 
-    // Adds a session and updates the summaries, in one transaction: "" when it was committed,
-    // else SQLite's message (nothing of it was recorded then).
-    std::string add(const HistorySession& s);
-    // Whether a session imported from a saved game of this digest is recorded; err is set
-    // when the history could not be read.
-    bool has_source(const std::string& digest, std::string* err);
+    // Adds a session and updates the summaries, in one transaction; a failure (SQLite's
+    // message) leaves nothing of it recorded.
+    Status add(const HistorySession& s);
+    // Whether a session imported from a saved game of this digest is recorded; fails when the
+    // history could not be read.
+    Result<bool> has_source(const std::string& digest);
     // add() of the game's session.
-    std::string record_game(const GameRecord& r, const GameResults& res,
-                            const LocalTime& when) override;
+    Status record_game(const GameRecord& r, const GameResults& res, const LocalTime& when) override;
     // The connection, for the report's queries.
     sql::Database& database() { return db_; }
 
   private:
     History() = default;
     // Creates or brings the schema up to history_version.
-    sql::Status migrate(std::int64_t from);
-    sql::Status prepare_writes();
+    sql::Outcome migrate(std::int64_t from);
+    sql::Outcome prepare_writes();
     // The id of the setup, inserted when new.
-    sql::Status setup_id(const HistorySetup& setup, std::int64_t& id);
-    sql::Status add_rows(const HistorySession& s);
+    sql::Outcome setup_id(const HistorySetup& setup, std::int64_t& id);
+    sql::Outcome add_rows(const HistorySession& s);
 
     sql::Database db_;
     sql::Statement insert_setup_, find_setup_, insert_session_, insert_round_, add_time_, add_day_,

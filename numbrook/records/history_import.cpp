@@ -4,12 +4,7 @@
 
 namespace numbrook {
 
-std::optional<HistorySession> imported_session(const SavedGame& g, std::string source,
-                                               std::string* err) {
-    const auto fail = [err](const std::string& why) {
-        if (err != nullptr) *err = why;
-        return std::nullopt;
-    };
+Result<HistorySession> imported_session(const SavedGame& g, std::string source) {
     const std::optional<double> seconds = parse_real(g.seconds);
     const std::optional<double> accuracy = parse_real(g.accuracy);
     if (!seconds || !accuracy) return fail("its totals are no numbers");

@@ -10,9 +10,8 @@
 
 namespace numbrook {
 
-// The session of a saved game, with source as its digest; nothing with err set when a round
-// holds a question the game cannot have asked or a time that is no number.
-std::optional<HistorySession> imported_session(const SavedGame& g, std::string source,
-                                               std::string* err);
+// The session of a saved game, with source as its digest; fails when a round holds a question
+// the game cannot have asked or a time that is no number.
+Result<HistorySession> imported_session(const SavedGame& g, std::string source);
 
 }  // namespace numbrook

@@ -90,12 +90,12 @@ class Reader {
     Reader(History& h, std::optional<std::int64_t> since) : db_(h.database()), since_(since) {}
 
     // Prepares the source's query for the report's period.
-    sql::Status prepare(const Source& src, sql::Statement& st) {
-        if (sql::Status s = db_.prepare(since_ ? src.period : src.whole, st); !s.ok()) return s;
+    sql::Outcome prepare(const Source& src, sql::Statement& st) {
+        if (sql::Outcome s = db_.prepare(since_ ? src.period : src.whole, st); !s.ok()) return s;
         if (since_) st.bind(1, (*since_ - 2) * 86400).bind(2, *since_);
         return {};
     }
-    sql::Status prepare(const std::string& text, sql::Statement& st) {
+    sql::Outcome prepare(const std::string& text, sql::Statement& st) {
         return db_.prepare(text, st);
     }
 
@@ -104,15 +104,15 @@ class Reader {
     std::optional<std::int64_t> since_;
 };
 
-sql::Status read_counts(Reader& rd, ProgressReport& rep) {
+sql::Outcome read_counts(Reader& rd, ProgressReport& rep) {
     sql::Statement st;
-    if (sql::Status s = rd.prepare("SELECT coalesce(sum(games), 0), coalesce(sum(questions), 0), "
-                                   "coalesce(sum(right), 0) FROM days WHERE day >= ?",
-                                   st);
+    if (sql::Outcome s = rd.prepare("SELECT coalesce(sum(games), 0), coalesce(sum(questions), 0), "
+                                    "coalesce(sum(right), 0) FROM days WHERE day >= ?",
+                                    st);
         !s.ok())
         return s;
     st.bind(1, rep.since.value_or(std::numeric_limits<std::int64_t>::min()));
-    sql::Status s = st.step();
+    sql::Outcome s = st.step();
     if (s.row()) {
         rep.games = st.int64(0);
         rep.questions = st.int64(1);
@@ -121,17 +121,17 @@ sql::Status read_counts(Reader& rd, ProgressReport& rep) {
     return s;
 }
 
-sql::Status read_calendar(Reader& rd, ProgressReport& rep) {
+sql::Outcome read_calendar(Reader& rd, ProgressReport& rep) {
     const std::int64_t first = rep.today - calendar_days + 1;
     for (std::int64_t d = first; d <= rep.today; ++d) rep.calendar.push_back({d, 0, 0});
     sql::Statement st;
-    if (sql::Status s = rd.prepare(
+    if (sql::Outcome s = rd.prepare(
             "SELECT day, games, questions FROM days WHERE day BETWEEN ? AND ? AND day >= ?", st);
         !s.ok())
         return s;
     st.bind(1, first).bind(2, rep.today);
     st.bind(3, rep.since.value_or(std::numeric_limits<std::int64_t>::min()));
-    sql::Status s = st.step();
+    sql::Outcome s = st.step();
     for (; s.row(); s = st.step()) {
         DayFigures& d = rep.calendar[static_cast<std::size_t>(st.int64(0) - first)];
         d.games = st.int64(1);
@@ -140,12 +140,12 @@ sql::Status read_calendar(Reader& rd, ProgressReport& rep) {
     return s;
 }
 
-sql::Status read_times(Reader& rd, ProgressReport& rep) {
+sql::Outcome read_times(Reader& rd, ProgressReport& rep) {
     sql::Statement st;
-    if (sql::Status s = rd.prepare(time_rows, st); !s.ok()) return s;
+    if (sql::Outcome s = rd.prepare(time_rows, st); !s.ok()) return s;
     std::map<std::string, Times> by_op;
     std::map<std::int64_t, Times> by_digits;
-    sql::Status s = st.step();
+    sql::Outcome s = st.step();
     for (; s.row(); s = st.step()) {
         const std::string op(st.text(0));
         const std::int64_t digits = st.int64(1), centis = st.int64(2);
@@ -162,9 +162,9 @@ sql::Status read_times(Reader& rd, ProgressReport& rep) {
     return s;
 }
 
-sql::Status read_trend(Reader& rd, ProgressReport& rep) {
+sql::Outcome read_trend(Reader& rd, ProgressReport& rep) {
     sql::Statement st;
-    if (sql::Status s = rd.prepare(
+    if (sql::Outcome s = rd.prepare(
             "SELECT local_day, median_time FROM sessions WHERE median_time IS NOT NULL "
             "AND played_at >= ? AND local_day >= ? ORDER BY played_at DESC, id DESC LIMIT 30",
             st);
@@ -172,24 +172,24 @@ sql::Status read_trend(Reader& rd, ProgressReport& rep) {
         return s;
     const std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
     st.bind(1, rep.since ? (*rep.since - 2) * 86400 : lowest).bind(2, rep.since.value_or(lowest));
-    sql::Status s = st.step();
+    sql::Outcome s = st.step();
     for (; s.row(); s = st.step()) rep.trend.push_back({st.int64(0), st.real(1)});
     std::reverse(rep.trend.begin(), rep.trend.end());
     return s;
 }
 
 // The local day of a session.
-sql::Status day_of(sql::Statement& st, std::int64_t session, std::int64_t& day) {
+sql::Outcome day_of(sql::Statement& st, std::int64_t session, std::int64_t& day) {
     st.bind(1, session);
-    sql::Status s = st.step();
+    sql::Outcome s = st.step();
     day = s.row() ? st.int64(0) : 0;
     st.reset();
     return s;
 }
 
-sql::Status read_bests(Reader& rd, ProgressReport& rep) {
+sql::Outcome read_bests(Reader& rd, ProgressReport& rep) {
     sql::Statement st, setup, day;
-    sql::Status s = rd.prepare(best_rows, st);
+    sql::Outcome s = rd.prepare(best_rows, st);
     if (s.ok())
         s = rd.prepare(
             "SELECT rounds, range_lo, range_hi, operations, mode FROM setups WHERE id = ?", setup);
@@ -198,7 +198,7 @@ sql::Status read_bests(Reader& rd, ProgressReport& rep) {
     for (s = st.step(); s.row(); s = st.step()) {
         SetupBests b;
         setup.bind(1, st.int64(0));
-        if (sql::Status r = setup.step(); !r.row()) return r.ok() ? sql::Status{} : r;
+        if (sql::Outcome r = setup.step(); !r.row()) return r.ok() ? sql::Outcome{} : r;
         b.setup = {std::string(setup.text(0)), std::string(setup.text(1)),
                    std::string(setup.text(2)), std::string(setup.text(3)),
                    std::string(setup.text(4))};
@@ -206,10 +206,10 @@ sql::Status read_bests(Reader& rd, ProgressReport& rep) {
         b.games = st.int64(1);
         if (!st.is_null(3)) {
             b.fastest_median = st.real(3);
-            if (sql::Status r = day_of(day, st.int64(2), b.fastest_day); !r.ok()) return r;
+            if (sql::Outcome r = day_of(day, st.int64(2), b.fastest_day); !r.ok()) return r;
         }
         b.best_accuracy = st.real(5);
-        if (sql::Status r = day_of(day, st.int64(4), b.best_accuracy_day); !r.ok()) return r;
+        if (sql::Outcome r = day_of(day, st.int64(4), b.best_accuracy_day); !r.ok()) return r;
         rep.bests.push_back(std::move(b));
     }
     return s;
@@ -220,9 +220,9 @@ std::optional<std::string> optional_text(const sql::Statement& st, int column) {
     return std::string(st.text(column));
 }
 
-sql::Status read_slowest(Reader& rd, ProgressReport& rep) {
+sql::Outcome read_slowest(Reader& rd, ProgressReport& rep) {
     sql::Statement st, round;
-    sql::Status s = rd.prepare(slow_rows, st);
+    sql::Outcome s = rd.prepare(slow_rows, st);
     if (s.ok())
         s = rd.prepare(
             "SELECT r.question, r.typed, r.expected, r.right, r.seconds, s.local_day FROM rounds r "
@@ -231,7 +231,7 @@ sql::Status read_slowest(Reader& rd, ProgressReport& rep) {
     if (!s.ok()) return s;
     for (s = st.step(); s.row(); s = st.step()) {
         round.bind(1, st.int64(0)).bind(2, st.int64(1));
-        const sql::Status r = round.step();
+        const sql::Outcome r = round.step();
         if (!r.ok()) return r;
         if (r.row())
             rep.slowest.push_back({std::string(round.text(0)), std::string(round.text(1)),
@@ -242,9 +242,9 @@ sql::Status read_slowest(Reader& rd, ProgressReport& rep) {
     return s;
 }
 
-sql::Status read_missed(Reader& rd, ProgressReport& rep) {
+sql::Outcome read_missed(Reader& rd, ProgressReport& rep) {
     sql::Statement st;
-    sql::Status s = rd.prepare(miss_rows, st);
+    sql::Outcome s = rd.prepare(miss_rows, st);
     if (!s.ok()) return s;
     for (s = st.step(); s.row(); s = st.step())
         rep.most_missed.push_back({std::string(st.text(0)), optional_text(st, 1), st.int64(2)});
@@ -267,8 +267,8 @@ void append_csv(std::string& out, std::string_view field) {
 
 }  // namespace
 
-std::optional<ProgressReport> progress_report(History* h, std::optional<std::int64_t> since,
-                                              std::int64_t today, std::string* err) {
+Result<ProgressReport> progress_report(History* h, std::optional<std::int64_t> since,
+                                       std::int64_t today) {
     ProgressReport rep;
     rep.since = since;
     rep.today = today;
@@ -279,31 +279,28 @@ std::optional<ProgressReport> progress_report(History* h, std::optional<std::int
     }
     Reader rd(*h, since);
     // One snapshot for every figure.
-    sql::Status s = h->database().exec("BEGIN");
+    sql::Outcome s = h->database().exec("BEGIN");
     for (auto* step : {read_counts, read_calendar, read_times, read_trend, read_bests, read_slowest,
                        read_missed}) {
         if (!s.ok()) break;
         s = step(rd, rep);
     }
     (void)h->database().exec(s.ok() ? "COMMIT" : "ROLLBACK");
-    if (!s.ok()) {
-        if (err != nullptr) *err = s.message;
-        return std::nullopt;
-    }
+    if (!s.ok()) return fail(s.message);
     return rep;
 }
 
-std::string history_csv(History& h, std::optional<std::int64_t> since,
-                        const std::function<void(std::string_view)>& out) {
+Status history_csv(History& h, std::optional<std::int64_t> since,
+                   const std::function<void(std::string_view)>& out) {
     sql::Statement st;
     const std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
-    sql::Status s = h.database().prepare(
+    sql::Outcome s = h.database().prepare(
         "SELECT s.id, s.kind, s.played_at, s.utc_offset, s.local_day, r.number, r.question, "
         "r.operation, r.operand1, r.operand2, r.typed, r.expected, r.right, r.seconds "
         "FROM sessions s JOIN rounds r ON r.session_id = s.id "
         "WHERE s.played_at >= ? AND s.local_day >= ? ORDER BY s.played_at, s.id, r.number",
         st);
-    if (!s.ok()) return s.message;
+    if (!s.ok()) return s.status();
     st.bind(1, since ? (*since - 2) * 86400 : lowest).bind(2, since.value_or(lowest));
     std::string buf(history_csv_header);
     for (s = st.step(); s.row(); s = st.step()) {
@@ -329,7 +326,7 @@ std::string history_csv(History& h, std::optional<std::int64_t> since,
         }
     }
     out(buf);
-    return s.ok() ? "" : s.message;
+    return s.status();
 }
 
 }  // namespace numbrook

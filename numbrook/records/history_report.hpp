@@ -102,8 +102,8 @@ struct ProgressReport {
 
 // The report of the games played on or after day `since` (all with none), its calendar
 // ending on day `today`; an empty report when h is null (no history yet).
-std::optional<ProgressReport> progress_report(History* h, std::optional<std::int64_t> since,
-                                              std::int64_t today, std::string* err);
+Result<ProgressReport> progress_report(History* h, std::optional<std::int64_t> since,
+                                       std::int64_t today);
 
 // The header row of history_csv.
 inline constexpr std::string_view history_csv_header =
@@ -111,9 +111,9 @@ inline constexpr std::string_view history_csv_header =
     "expected,right,seconds\r\n";
 
 // One row per question of the history (those on or after `since`), in the order played, as
-// CSV with a header row; each piece of text is passed to out. "" when all were read, else
-// SQLite's message.
-std::string history_csv(History& h, std::optional<std::int64_t> since,
-                        const std::function<void(std::string_view)>& out);
+// CSV with a header row; each piece of text is passed to out. Fails with SQLite's message
+// when the history could not be read whole.
+Status history_csv(History& h, std::optional<std::int64_t> since,
+                   const std::function<void(std::string_view)>& out);
 
 }  // namespace numbrook

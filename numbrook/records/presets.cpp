@@ -52,9 +52,13 @@ std::optional<SlotValue> value_of(const JsonValue& v) {
             return v.whole;
         case JsonValue::Kind::Real:
             return v.real;
-        default:
-            return std::nullopt;
+        case JsonValue::Kind::Null:
+        case JsonValue::Kind::Bool:
+        case JsonValue::Kind::Array:
+        case JsonValue::Kind::Object:
+            break;
     }
+    return std::nullopt;
 }
 
 // The first member of that key (as JsonValue::find), or nullptr.
@@ -87,59 +91,42 @@ JsonValue slot_json(const PresetSlot& s) {
     return slot;
 }
 
-// A number or a text under that key of obj; nullopt with why set when it is not one.
-std::optional<SlotValue> read_value(const JsonValue& obj, std::string_view key,
-                                    const std::string& where, std::string& why) {
+// A number or a text under that key of obj, or what it is instead.
+Result<SlotValue> read_value(const JsonValue& obj, std::string_view key, const std::string& where) {
     const JsonValue* v = obj.find(key);
-    if (!v) {
-        why = where + "has no \"" + std::string(key) + "\"";
-        return std::nullopt;
-    }
+    if (!v) return fail(where + "has no \"" + std::string(key) + "\"");
     std::optional<SlotValue> value = value_of(*v);
-    if (!value) why = where + "\"" + std::string(key) + "\" is not a number or a text";
-    return value;
+    if (!value) return fail(where + "\"" + std::string(key) + "\" is not a number or a text");
+    return std::move(*value);
 }
 
-// The slot a JSON value holds, or nullopt with why saying what is wrong.
-std::optional<PresetSlot> read_slot(const JsonValue& j, std::string& why) {
-    if (j.kind != JsonValue::Kind::Object) {
-        why = "is not an object";
-        return std::nullopt;
-    }
-    for (std::string_view key : {"empty", "round", "ran_num", "operation"}) {
-        if (!j.find(key)) {
-            why = "has no \"" + std::string(key) + "\"";
-            return std::nullopt;
-        }
-    }
+// The slot a JSON value holds, or what is wrong with it.
+Result<PresetSlot> read_slot(const JsonValue& j) {
+    if (j.kind != JsonValue::Kind::Object) return fail("is not an object");
+    for (std::string_view key : {"empty", "round", "ran_num", "operation"})
+        if (!j.find(key)) return fail("has no \"" + std::string(key) + "\"");
     PresetSlot s;
     const JsonValue& empty = *j.find("empty");
-    if (empty.kind != JsonValue::Kind::Bool) {
-        why = "\"empty\" is not true or false";
-        return std::nullopt;
-    }
+    if (empty.kind != JsonValue::Kind::Bool) return fail("\"empty\" is not true or false");
     s.empty = empty.boolean;
-    std::optional<SlotValue> round = read_value(j, "round", "", why);
-    if (!round) return std::nullopt;
+    Result<SlotValue> round = read_value(j, "round", "");
+    if (!round) return std::move(round).failure();
     s.round = std::move(*round);
 
     const JsonValue& range = *j.find("ran_num");
     const JsonValue& operation = *j.find("operation");
-    for (auto [obj, name] : {std::pair{&range, "ran_num"}, std::pair{&operation, "operation"}}) {
-        if (obj->kind != JsonValue::Kind::Object) {
-            why = "\"" + std::string(name) + "\" is not an object";
-            return std::nullopt;
-        }
-    }
-    std::optional<SlotValue> lower = read_value(range, "1", "\"ran_num\" ", why);
-    if (!lower) return std::nullopt;
-    std::optional<SlotValue> upper = read_value(range, "2", "\"ran_num\" ", why);
-    if (!upper) return std::nullopt;
+    for (auto [obj, name] : {std::pair{&range, "ran_num"}, std::pair{&operation, "operation"}})
+        if (obj->kind != JsonValue::Kind::Object)
+            return fail("\"" + std::string(name) + "\" is not an object");
+    Result<SlotValue> lower = read_value(range, "1", "\"ran_num\" ");
+    if (!lower) return std::move(lower).failure();
+    Result<SlotValue> upper = read_value(range, "2", "\"ran_num\" ");
+    if (!upper) return std::move(upper).failure();
     s.lower = std::move(*lower);
     s.upper = std::move(*upper);
     for (std::size_t k = 0; k < flag_count; ++k) {
-        std::optional<SlotValue> flag = read_value(operation, flag_key[k], "\"operation\" ", why);
-        if (!flag) return std::nullopt;
+        Result<SlotValue> flag = read_value(operation, flag_key[k], "\"operation\" ");
+        if (!flag) return std::move(flag).failure();
         s.flags[k] = std::move(*flag);
     }
     return s;
@@ -147,13 +134,12 @@ std::optional<PresetSlot> read_slot(const JsonValue& j, std::string& why) {
 
 }  // namespace
 
-std::string create_missing_presets(Files& files) {
+Noted<void> create_missing_presets(Files& files) {
     const std::string file = preset_path;
     if (files.is_file(file)) return {};
-    std::string err;
-    if (files.create_new(file, default_preset_json(), &err))
-        return "Created the missing " + file + " with five empty slots.";
-    return "[Error] Cannot create " + file + ": " + err;
+    if (const Status made = files.create_new(file, default_preset_json()); !made)
+        return {"[Error] Cannot create " + file + ": " + made.reason()};
+    return {"Created the missing " + file + " with five empty slots."};
 }
 
 JsonValue default_presets_doc() {
@@ -168,20 +154,19 @@ Presets read_presets(Files& files) {
     p.state.fill(SlotState::Sound);
     const std::string file = preset_path;
     const std::string shown_empty = "; the slots are shown as empty";
-    const FileRead read = files.read(file, max_preset_file);
-    if (read.status == ReadStatus::Missing) {
+    const Result<std::string> read = files.read(file, max_preset_file);
+    if (read.missing()) {
         p.file = PresetFileState::Missing;
         return p;
     }
     p.file = PresetFileState::Unusable;
-    if (read.status == ReadStatus::Failed) {
-        p.problem = "[Error] Could not read " + file + " (" + read.error + ")" + shown_empty;
+    if (!read) {
+        p.problem = "[Error] Could not read " + file + " (" + read.reason() + ")" + shown_empty;
         return p;
     }
-    std::string err;
-    std::optional<JsonValue> doc = parse_json(read.data, &err);
+    Result<JsonValue> doc = parse_json(*read);
     if (!doc) {
-        p.problem = "[Error] " + file + " is not valid JSON (" + err + ")" + shown_empty;
+        p.problem = "[Error] " + file + " is not valid JSON (" + doc.reason() + ")" + shown_empty;
         return p;
     }
     if (doc->kind != JsonValue::Kind::Object) {
@@ -196,11 +181,13 @@ Presets read_presets(Files& files) {
     for (std::size_t i = 0; i < preset_count; ++i) {
         std::string why;
         if (const JsonValue* j = p.doc.find(slot_key(i))) {
-            if (std::optional<PresetSlot> s = read_slot(*j, why)) {
+            Result<PresetSlot> s = read_slot(*j);
+            if (s) {
                 p.slot[i] = std::move(*s);
                 continue;
             }
             p.state[i] = SlotState::Broken;
+            why = s.reason();
         } else {
             p.state[i] = SlotState::Absent;
             why = "is missing";
@@ -255,8 +242,8 @@ std::string presets_json(const Presets& p) {
     return write_json(p.doc);
 }
 
-bool save_presets(const Presets& p, Files& files, std::string* err) {
-    return files.write_atomic(preset_path, presets_json(p), err);
+Status save_presets(const Presets& p, Files& files) {
+    return files.write_atomic(preset_path, presets_json(p));
 }
 
 }  // namespace numbrook

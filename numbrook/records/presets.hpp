@@ -10,6 +10,7 @@
 #include "numbrook/records/share_code.hpp"
 #include "numbrook/seams/files.hpp"
 #include "numbrook/text/json.hpp"
+#include "numbrook/text/result.hpp"
 
 namespace numbrook {
 
@@ -20,8 +21,8 @@ inline constexpr std::size_t preset_count = 5;
 inline constexpr std::size_t max_preset_file = 1 << 20;
 
 // Creates a missing preset file with five empty slots (default_preset_json), never over an
-// existing file. Returns the line to print: what was done, or "" when the file was there.
-std::string create_missing_presets(Files& files);
+// existing file. The notice says what was done ("" when the file was there).
+Noted<void> create_missing_presets(Files& files);
 
 // Sound: a JSON object (slots may still be absent or broken). Missing: no file. Unusable:
 // unreadable, not JSON or not an object; writing it would drop all it holds.
@@ -60,7 +61,7 @@ void replace_slot(Presets& p, std::size_t i, const PresetSlot& values);
 
 // The file's content: the document as one JSON line.
 std::string presets_json(const Presets& p);
-// Replaces the preset file atomically; false (with err) leaves the old file whole.
-bool save_presets(const Presets& p, Files& files, std::string* err);
+// Replaces the preset file atomically; a failure leaves the old file whole.
+Status save_presets(const Presets& p, Files& files);
 
 }  // namespace numbrook

@@ -91,22 +91,19 @@ std::string new_profile_text(const std::string& name, const std::string& country
     return five_lines(name, 0, country, default_fg, default_bg);
 }
 
-bool write_data(const Player& player, Files& files, std::string* err) {
+Status write_data(const Player& player, Files& files) {
     std::string data =
         five_lines(player.name, player.exp, player.country, player.col_fg, player.col_bg);
-    const FileRead old = files.read(profile_path, max_profile_file);
-    if (old.status == ReadStatus::Failed) {  // never replace what could not be read
-        if (err) *err = old.error;
-        return false;
-    }
-    if (old.ok()) {
-        const std::vector<RawLine> lines = split_raw_lines(old.data);
+    const Result<std::string> old = files.read(profile_path, max_profile_file);
+    if (!old && !old.missing()) return old.failure();  // never replace what could not be read
+    if (old) {
+        const std::vector<RawLine> lines = split_raw_lines(*old);
         for (std::size_t i = 5; i < lines.size(); ++i) {
             data.append(lines[i].text);
             data.append(lines[i].brk);
         }
     }
-    return files.write_atomic(profile_path, data, err);
+    return files.write_atomic(profile_path, data);
 }
 
 }  // namespace numbrook

@@ -7,6 +7,7 @@
 
 #include "numbrook/seams/files.hpp"
 #include "numbrook/text/numbers.hpp"
+#include "numbrook/text/result.hpp"
 
 namespace numbrook {
 
@@ -58,7 +59,7 @@ std::string new_profile_text(const std::string& name, const std::string& country
 
 // Rewrites the first five lines of data/user_data.txt atomically, keeping the rest byte for
 // byte (each kept line with its own line break). A missing file gets the five lines.
-// False (with err) when the file exists but cannot be read, or the write fails.
-bool write_data(const Player& player, Files& files, std::string* err);
+// Fails when the file exists but cannot be read, or the write fails.
+Status write_data(const Player& player, Files& files);
 
 }  // namespace numbrook

@@ -77,7 +77,13 @@ JsonValue json_object() {
 }  // namespace
 
 const char* format_extension(SaveFormat format) {
-    return format == SaveFormat::Txt ? "txt" : "json";
+    switch (format) {
+        case SaveFormat::Txt:
+            return "txt";
+        case SaveFormat::Json:
+            return "json";
+    }
+    return "json";  // not reached: every format is handled above
 }
 
 std::string default_save_name(const LocalTime& t) {
@@ -140,7 +146,13 @@ std::string saved_game_json(const GameRecord& r, const GameResults& res, const L
 
 std::string saved_game(SaveFormat format, const GameRecord& r, const GameResults& res,
                        const LocalTime& t) {
-    return format == SaveFormat::Txt ? saved_game_text(r, res, t) : saved_game_json(r, res, t);
+    switch (format) {
+        case SaveFormat::Txt:
+            return saved_game_text(r, res, t);
+        case SaveFormat::Json:
+            return saved_game_json(r, res, t);
+    }
+    return saved_game_json(r, res, t);  // not reached: every format is handled above
 }
 
 namespace {
@@ -190,11 +202,7 @@ std::optional<Whole> read_count(std::string_view text) {
 }
 
 // The text form, line by line (see saved_game_text).
-std::optional<SavedGame> read_text_form(std::string_view data, std::string* err) {
-    const auto fail = [err](const std::string& why) {
-        *err = why;
-        return std::nullopt;
-    };
+Result<SavedGame> read_text_form(std::string_view data) {
     const std::vector<std::string_view> lines = split_at(data, '\n');
     const std::size_t n = lines.size();
     if (n < 6 || !lines[1].empty() || !lines[n - 4].empty())
@@ -256,14 +264,9 @@ std::optional<ConfigNumber> config_member(const JsonValue& doc, const char* key)
 }
 
 // The JSON form (see saved_game_json).
-std::optional<SavedGame> read_json_form(std::string_view data, std::string* err) {
-    const auto fail = [err](const std::string& why) {
-        *err = why;
-        return std::nullopt;
-    };
-    std::string json_err;
-    const std::optional<JsonValue> doc = parse_json(data, &json_err);
-    if (!doc) return fail("not valid JSON (" + json_err + ")");
+Result<SavedGame> read_json_form(std::string_view data) {
+    const Result<JsonValue> doc = parse_json(data);
+    if (!doc) return fail("not valid JSON (" + doc.reason() + ")");
     if (doc->kind != JsonValue::Kind::Object) return fail("no JSON object");
     using K = JsonValue::Kind;
     SavedGame g;
@@ -345,11 +348,9 @@ SavedGame saved_game_content(SaveFormat format, const GameRecord& r, const GameR
     return g;
 }
 
-std::optional<SavedGame> read_saved_game(std::string_view data, std::string* err) {
-    std::string ignored;
-    if (err == nullptr) err = &ignored;
-    if (data.starts_with('{')) return read_json_form(data, err);
-    return read_text_form(data, err);
+Result<SavedGame> read_saved_game(std::string_view data) {
+    if (data.starts_with('{')) return read_json_form(data);
+    return read_text_form(data);
 }
 
 }  // namespace numbrook

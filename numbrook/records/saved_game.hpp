@@ -12,6 +12,7 @@
 #include "numbrook/game/game_record.hpp"
 #include "numbrook/game/results.hpp"
 #include "numbrook/text/dates.hpp"
+#include "numbrook/text/result.hpp"
 
 namespace numbrook {
 
@@ -64,8 +65,8 @@ struct SavedGame {
 // What the writer of that format writes for the game, as the reader gives it back.
 SavedGame saved_game_content(SaveFormat format, const GameRecord& r, const GameResults& res,
                              const LocalTime& t);
-// A saved game in either form (JSON when it starts with "{"); nothing with err set when the
+// A saved game in either form (JSON when it starts with "{"); fails with the reason when the
 // data is no saved game.
-std::optional<SavedGame> read_saved_game(std::string_view data, std::string* err);
+Result<SavedGame> read_saved_game(std::string_view data);
 
 }  // namespace numbrook

@@ -9,44 +9,7 @@
 
 namespace numbrook {
 
-const std::array<std::string_view, setting_count> setting_key = {
-    "CheckNum1IsGreaterNum2",
-    "CheckNum2IsGreaterNum1",
-    "CheckAnsIs1",
-    "MaxComboScore",
-    "PersentTorrance",
-    "PauseFinishDur",
-    "OptionsItemDis",
-    "16Color",
-    "NoColor",
-    "PathData",
-    "ConfirmExit",
-    "DevMode",
-};
-
-const std::array<std::string_view, setting_count> setting_name = {
-    "Check Num1 is Greater than Num2",
-    "Check Num2 is Greater than Num1",
-    "Check Answer is 1",
-    "Max Combo Score",
-    "Persentage Torrance",
-    "Pause After Finish Duration",
-    "Options Item Display",
-    "16 Color Mode",
-    "Disable Color",
-    "Path to data files",
-    "Confirmation Exit",
-    "Developer Mode",
-};
-
-const std::array<std::string_view, setting_count> setting_unit = {
-    "", "", "", "", "%", "s", "", "", "", "", "", "",
-};
-
 namespace {
-
-// Settings files are a few hundred bytes; anything near this is no settings file.
-constexpr std::size_t max_setting_file = 1 << 20;
 
 template <class... F>
 struct Overload : F... {
@@ -76,7 +39,7 @@ JsonValue to_json(const SettingValue& v) {
                    },
                    [&](const OtherJson& o) {
                        // Our own write_json text, so it always reads back.
-                       if (auto kept = parse_json(o.text, nullptr)) j = std::move(*kept);
+                       if (Result<JsonValue> kept = parse_json(o.text)) j = std::move(*kept);
                    },
                },
                v);
@@ -94,9 +57,12 @@ SettingValue from_json(const JsonValue& j) {
             return SettingValue{j.real};
         case JsonValue::Kind::String:
             return SettingValue{j.string};
-        default:
-            return SettingValue{OtherJson{write_json(j)}};
+        case JsonValue::Kind::Null:
+        case JsonValue::Kind::Array:
+        case JsonValue::Kind::Object:
+            break;
     }
+    return SettingValue{OtherJson{write_json(j)}};
 }
 
 }  // namespace
@@ -147,7 +113,7 @@ std::optional<double> taken_as_real(const SettingValue& v) {
 
 std::optional<SettingKey> setting_key_of(std::string_view name) {
     for (std::size_t i = 0; i < setting_count; ++i)
-        if (setting_key[i] == name) return static_cast<SettingKey>(i);
+        if (setting_table[i].file_key == name) return static_cast<SettingKey>(i);
     return std::nullopt;
 }
 
@@ -171,67 +137,74 @@ double Settings::real(SettingKey k) const {
 }
 
 Settings default_settings(const std::string& current_path) {
+    const std::string data_folder =
+        current_path + static_cast<char>(std::filesystem::path::preferred_separator) + "data";
     Settings s;
-    s.setting_default = {
-        SettingValue{true},
-        SettingValue{false},
-        SettingValue{true},
-        SettingValue{Whole(5)},
-        SettingValue{Whole(25)},
-        SettingValue{1.5},
-        SettingValue{Whole(6)},
-        SettingValue{false},
-        SettingValue{false},
-        SettingValue{current_path + static_cast<char>(std::filesystem::path::preferred_separator) +
-                     "data"},
-        SettingValue{true},
-        SettingValue{false},
-    };
+    for (std::size_t i = 0; i < setting_count; ++i)
+        s.setting_default[i] = std::visit(Overload{
+                                              [](bool b) { return SettingValue{b}; },
+                                              [](long w) { return SettingValue{Whole(w)}; },
+                                              [](double d) { return SettingValue{d}; },
+                                              [&](DataFolder) { return SettingValue{data_folder}; },
+                                          },
+                                          setting_table[i].default_value);
     s.value = s.setting_default;
     return s;
 }
 
-Settings load_setting(Files& files, std::string* notice) {
+Noted<Settings> load_setting(Files& files) {
     Settings s = default_settings(files.root());
     const std::string file = setting_path;
     const std::string fallback = "; using the default settings";
-    auto say = [&](std::string text) {
-        if (notice) *notice = std::move(text);
-        return s;
-    };
-    if (notice) notice->clear();
-    FileRead text = files.read(file, max_setting_file);
-    if (text.status == ReadStatus::Failed)
-        return say("[Error] Could not read " + file + " (" + text.error + ")" + fallback);
-    if (text.status == ReadStatus::Missing) {
-        std::string err;
-        files.make_dir("data", &err);
-        if (save_setting(s, files, &err))
-            return say("Settings file " + file + " was missing; created it with the defaults.");
-        return say("[Error] Could not create " + file + " (" + err + ")" + fallback);
+    auto say = [&](std::string text) { return Noted<Settings>{s, std::move(text)}; };
+    const Result<std::string> text = files.read(file, max_setting_file);
+    if (text.missing()) {
+        // A failure to make the folder shows as the failure to write the file in it.
+        (void)files.make_dir("data");
+        if (const Status saved = save_setting(s, files); !saved)
+            return say("[Error] Could not create " + file + " (" + saved.reason() + ")" + fallback);
+        return say("Settings file " + file + " was missing; created it with the defaults.");
     }
-    std::string err;
-    std::optional<JsonValue> doc = parse_json(text.data, &err);
-    if (!doc) return say("[Error] " + file + " is not valid JSON (" + err + ")" + fallback);
+    if (!text) return say("[Error] Could not read " + file + " (" + text.reason() + ")" + fallback);
+    const Result<JsonValue> doc = parse_json(*text);
+    if (!doc)
+        return say("[Error] " + file + " is not valid JSON (" + doc.reason() + ")" + fallback);
     if (doc->kind != JsonValue::Kind::Object)
         return say("[Error] " + file + " does not hold a JSON object" + fallback);
     for (std::size_t i = 0; i < setting_count; ++i) {
-        if (i == position(SettingKey::PathData)) continue;  // recomputed from the folder
-        if (const JsonValue* member = doc->find(setting_key[i])) s.value[i] = from_json(*member);
+        const SettingSpec& spec = setting_table[i];
+        if (std::holds_alternative<DataFolder>(spec.default_value)) continue;  // computed anew
+        if (const JsonValue* member = doc->find(spec.file_key)) s.value[i] = from_json(*member);
     }
-    return s;
+    return {std::move(s), {}};
 }
 
 std::string setting_json(const Settings& s) {
     JsonValue doc;
     doc.kind = JsonValue::Kind::Object;
     for (std::size_t i = 0; i < setting_count; ++i)
-        doc.add(std::string(setting_key[i]), to_json(s.value[i]));
+        doc.add(std::string(setting_table[i].file_key), to_json(s.value[i]));
     return write_json(doc);
 }
 
-bool save_setting(const Settings& s, Files& files, std::string* err) {
-    return files.write_atomic(setting_path, setting_json(s), err);
+namespace {
+
+// A larger file would be refused at the next start, and every setting lost with it.
+bool reads_back(std::string_view file_text) {
+    return file_text.size() <= max_setting_file;
+}
+
+}  // namespace
+
+bool setting_file_fits(const Settings& s) {
+    return reads_back(setting_json(s));
+}
+
+Status save_setting(const Settings& s, Files& files) {
+    const std::string text = setting_json(s);
+    if (!reads_back(text))
+        return fail("would be larger than " + std::to_string(max_setting_file) + " bytes");
+    return files.write_atomic(setting_path, text);
 }
 
 void reset_setting(Settings& s) {

@@ -11,34 +11,76 @@
 #include "numbrook/game/scoring.hpp"
 #include "numbrook/seams/files.hpp"
 #include "numbrook/text/numbers.hpp"
+#include "numbrook/text/result.hpp"
 
 namespace numbrook {
 
-// The twelve settings, in the order of the record and of the file.
-enum class SettingKey {
-    CheckNum1IsGreaterNum2,
-    CheckNum2IsGreaterNum1,
-    CheckAnsIs1,
-    MaxComboScore,
-    PersentTorrance,
-    PauseFinishDur,
-    OptionsItemDis,
-    Color16,  // "16Color" in the file
-    NoColor,
-    PathData,
-    ConfirmExit,
-    DevMode,
+// The default of PathData: the program's folder followed by the separator and "data",
+// computed at every start and never read from the file.
+struct DataFolder {};
+
+// A setting's default as declared; its alternative is the kind a reset gives the setting
+// (true/false, whole number, real, or text for the data folder).
+using SettingDefault = std::variant<bool, long, double, DataFolder>;
+
+// One setting, declared once: what the file, the options editor and the defaults read.
+struct SettingSpec {
+    std::string_view file_key;     // member name in data/setting.json (case-sensitive)
+    std::string_view name;         // display name in the options editor
+    std::string_view unit;         // shown right after the value; "" for none
+    SettingDefault default_value;  // the value of a missing member and of a reset
+    std::string_view section;      // the options editor's "+ {section} +" group
+    std::string_view part;         // its "  - {part}" subgroup; "" for none
 };
-inline constexpr std::size_t setting_count = 12;
-// The position of a setting in the record, 0 to 11.
+
+// Every setting, in the order of the record, of the file and of the options editor. A new
+// setting is one more row here, and a SettingKey name once the code reads it.
+inline constexpr std::array setting_table = {
+    // file key, display name, unit, default, section, part
+    SettingSpec{"CheckNum1IsGreaterNum2", "Check Num1 is Greater than Num2", "", true, "Gameplay",
+                "Division"},
+    SettingSpec{"CheckNum2IsGreaterNum1", "Check Num2 is Greater than Num1", "", false, "Gameplay",
+                "Division"},
+    SettingSpec{"CheckAnsIs1", "Check Answer is 1", "", true, "Gameplay", "Division"},
+    SettingSpec{"MaxComboScore", "Max Combo Score", "", 5L, "Gameplay", "Modifier"},
+    SettingSpec{"PersentTorrance", "Persentage Torrance", "%", 25L, "Gameplay", "Modifier"},
+    SettingSpec{"PauseFinishDur", "Pause After Finish Duration", "s", 1.5, "Gameplay", "Other"},
+    SettingSpec{"OptionsItemDis", "Options Item Display", "", 6L, "GUI", ""},
+    SettingSpec{"16Color", "16 Color Mode", "", false, "GUI", ""},
+    SettingSpec{"NoColor", "Disable Color", "", false, "Other", ""},
+    SettingSpec{"PathData", "Path to data files", "", DataFolder{}, "Other", ""},
+    SettingSpec{"ConfirmExit", "Confirmation Exit", "", true, "Other", ""},
+    SettingSpec{"DevMode", "Developer Mode", "", false, "Other", ""},
+};
+inline constexpr std::size_t setting_count = setting_table.size();
+
+// The position of the setting with this file key; an unknown key does not compile.
+consteval std::size_t setting_position(std::string_view file_key) {
+    for (std::size_t i = 0; i < setting_count; ++i)
+        if (setting_table[i].file_key == file_key) return i;
+    throw "no setting has this file key";
+}
+
+// The names by which the program's code reads its settings, each bound to its row.
+enum class SettingKey : std::size_t {
+    CheckNum1IsGreaterNum2 = setting_position("CheckNum1IsGreaterNum2"),
+    CheckNum2IsGreaterNum1 = setting_position("CheckNum2IsGreaterNum1"),
+    CheckAnsIs1 = setting_position("CheckAnsIs1"),
+    MaxComboScore = setting_position("MaxComboScore"),
+    PersentTorrance = setting_position("PersentTorrance"),
+    PauseFinishDur = setting_position("PauseFinishDur"),
+    OptionsItemDis = setting_position("OptionsItemDis"),
+    Color16 = setting_position("16Color"),
+    NoColor = setting_position("NoColor"),
+    PathData = setting_position("PathData"),
+    ConfirmExit = setting_position("ConfirmExit"),
+    DevMode = setting_position("DevMode"),
+};
+// The position of a setting in the record and in setting_table.
 constexpr std::size_t position(SettingKey k) {
     return static_cast<std::size_t>(k);
 }
 
-// By position: the member names of the file, the display names and the units.
-extern const std::array<std::string_view, setting_count> setting_key;
-extern const std::array<std::string_view, setting_count> setting_name;
-extern const std::array<std::string_view, setting_count> setting_unit;
 // The setting a file member name stands for (case-sensitive).
 std::optional<SettingKey> setting_key_of(std::string_view name);
 
@@ -75,21 +117,26 @@ struct Settings {
     double real(SettingKey k) const;
 };
 
-// The defaults, with PathData the given folder followed by the separator and "data".
+// The defaults of setting_table, with PathData the given folder followed by the separator and
+// "data".
 Settings default_settings(const std::string& current_path);
 
 // Path of the settings file, relative to the program's folder.
 inline constexpr const char* setting_path = "data/setting.json";
-// Reads data/setting.json. Missing file: defaults, the file is created and notice says so.
-// A file that cannot be read or parsed: defaults in memory, the file untouched, and notice is
-// one "[Error] ..." line. A member missing: that setting's default. A member of another kind
-// (null, list, object) is kept as OtherJson.
-// notice is empty when there is nothing to say.
-Settings load_setting(Files& files, std::string* notice);
+// The most bytes data/setting.json may hold: the reader refuses a larger file.
+inline constexpr std::size_t max_setting_file = 1 << 20;
+// Reads data/setting.json. Missing file: defaults, the file is created and the notice says so.
+// A file that cannot be read or parsed: defaults in memory, the file untouched, and the notice
+// is one "[Error] ..." line. A member missing: that setting's default. A member of another kind
+// (null, list, object) is kept as OtherJson. The notice is empty when there is nothing to say.
+Noted<Settings> load_setting(Files& files);
 // The one-line JSON text of all twelve entries.
 std::string setting_json(const Settings& s);
-// Replaces data/setting.json atomically; false (with err) leaves the old file whole.
-bool save_setting(const Settings& s, Files& files, std::string* err);
+// Whether setting_json(s) fits within max_setting_file, so that the file reads back.
+bool setting_file_fits(const Settings& s);
+// Replaces data/setting.json atomically; a failure leaves the old file whole. A text that
+// would not fit within max_setting_file is never written.
+Status save_setting(const Settings& s, Files& files);
 void reset_setting(Settings& s);
 
 // The rules of the game that the settings give (each read as its consumer reads it).

@@ -8,7 +8,7 @@ namespace numbrook::sql {
 
 namespace {
 
-Status status_of(sqlite3* db, int code) {
+Outcome status_of(sqlite3* db, int code) {
     if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE) return {code, {}};
     std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     if (message.empty()) message = sqlite3_errstr(code);
@@ -17,12 +17,17 @@ Status status_of(sqlite3* db, int code) {
 
 }  // namespace
 
-bool Status::ok() const {
+bool Outcome::ok() const {
     return code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE;
 }
 
-bool Status::row() const {
+bool Outcome::row() const {
     return code == SQLITE_ROW;
+}
+
+numbrook::Status Outcome::status() const {
+    if (ok()) return {};
+    return fail(message);
 }
 
 Database::~Database() {
@@ -39,7 +44,7 @@ Database& Database::operator=(Database&& other) noexcept {
     return *this;
 }
 
-Status Database::open(const std::string& path, OpenMode mode) {
+Outcome Database::open(const std::string& path, OpenMode mode) {
     close();
     int flags = SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
     switch (mode) {
@@ -55,7 +60,7 @@ Status Database::open(const std::string& path, OpenMode mode) {
     }
     const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
-        Status s = status_of(db_, rc);
+        Outcome s = status_of(db_, rc);
         close();
         return s;
     }
@@ -68,11 +73,11 @@ void Database::close() {
     db_ = nullptr;
 }
 
-Status Database::exec(const std::string& sql) {
+Outcome Database::exec(const std::string& sql) {
     return status_of(db_, sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr));
 }
 
-Status Database::prepare(std::string_view sql, Statement& out) {
+Outcome Database::prepare(std::string_view sql, Statement& out) {
     out = Statement();
     const int rc =
         sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &out.stmt_, nullptr);
@@ -80,10 +85,10 @@ Status Database::prepare(std::string_view sql, Statement& out) {
     return status_of(db_, rc);
 }
 
-Status Database::query_int(const std::string& sql, std::int64_t& out) {
+Outcome Database::query_int(const std::string& sql, std::int64_t& out) {
     Statement st;
-    if (Status s = prepare(sql, st); !s.ok()) return s;
-    Status s = st.step();
+    if (Outcome s = prepare(sql, st); !s.ok()) return s;
+    Outcome s = st.step();
     out = s.row() ? st.int64(0) : 0;
     return s;
 }
@@ -92,7 +97,7 @@ std::int64_t Database::last_insert_rowid() const {
     return sqlite3_last_insert_rowid(db_);
 }
 
-Status Database::last_error(int code) const {
+Outcome Database::last_error(int code) const {
     return status_of(db_, code);
 }
 
@@ -140,13 +145,13 @@ Statement& Statement::bind_null(int index) {
     return *this;
 }
 
-Status Statement::step() {
+Outcome Statement::step() {
     if (bind_error_ != 0) return {bind_error_, sqlite3_errstr(bind_error_)};
     return status_of(db_, sqlite3_step(stmt_));
 }
 
-Status Statement::run() {
-    Status s = step();
+Outcome Statement::run() {
+    Outcome s = step();
     while (s.row()) s = step();
     reset();
     return s;
@@ -180,15 +185,15 @@ Transaction::~Transaction() {
     if (db_ != nullptr) (void)db_->exec("ROLLBACK");
 }
 
-Status Transaction::begin(Database& db) {
-    Status s = db.exec("BEGIN IMMEDIATE");
+Outcome Transaction::begin(Database& db) {
+    Outcome s = db.exec("BEGIN IMMEDIATE");
     if (s.ok()) db_ = &db;
     return s;
 }
 
-Status Transaction::commit() {
+Outcome Transaction::commit() {
     Database* db = std::exchange(db_, nullptr);
-    Status s = db->exec("COMMIT");
+    Outcome s = db->exec("COMMIT");
     if (!s.ok()) (void)db->exec("ROLLBACK");
     return s;
 }

@@ -6,13 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "numbrook/text/result.hpp"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace numbrook::sql {
 
 // The outcome of a call: SQLite's result code and, when it failed, its message.
-struct Status {
+struct Outcome {
     int code = 0;         // SQLITE_OK, SQLITE_ROW or SQLITE_DONE when all went well
     std::string message;  // SQLite's message when it failed
 
@@ -20,6 +22,8 @@ struct Status {
     bool ok() const;
     // True when a step produced a row.
     bool row() const;
+    // The same as a Status: ok, or failed with SQLite's message.
+    Status status() const;
 };
 
 // How a database file is opened. Neither mode follows a link in the file's place.
@@ -38,20 +42,20 @@ class Database {
     Database& operator=(const Database&) = delete;
 
     // Opens the file at path (Create makes it when missing); a link there is refused.
-    Status open(const std::string& path, OpenMode mode);
+    Outcome open(const std::string& path, OpenMode mode);
     // Closes the connection, if open.
     void close();
     bool is_open() const { return db_ != nullptr; }
     // Runs one or more statements that return no rows.
-    Status exec(const std::string& sql);
+    Outcome exec(const std::string& sql);
     // Prepares one statement into out.
-    Status prepare(std::string_view sql, Statement& out);
+    Outcome prepare(std::string_view sql, Statement& out);
     // The single whole number a query such as "PRAGMA user_version" gives; 0 for none.
-    Status query_int(const std::string& sql, std::int64_t& out);
+    Outcome query_int(const std::string& sql, std::int64_t& out);
     // The rowid of the last row inserted through this connection.
     std::int64_t last_insert_rowid() const;
     // The status of the last call that failed on this connection, with its message.
-    Status last_error(int code) const;
+    Outcome last_error(int code) const;
     // The raw handle, for what this layer does not wrap.
     sqlite3* handle() const { return db_; }
 
@@ -76,9 +80,9 @@ class Statement {
     Statement& bind(int index, std::string_view text);
     Statement& bind_null(int index);
     // Runs the statement to its next row: row() when one is there, else done or an error.
-    Status step();
+    Outcome step();
     // Steps until done: for statements that return no rows.
-    Status run();
+    Outcome run();
     // Makes the statement ready to run again and clears its bindings.
     void reset();
 
@@ -104,9 +108,9 @@ class Transaction {
     Transaction& operator=(const Transaction&) = delete;
 
     // BEGIN IMMEDIATE: takes the write lock at once (waiting up to the busy timeout).
-    Status begin(Database& db);
+    Outcome begin(Database& db);
     // COMMIT; when it fails the transaction is rolled back.
-    Status commit();
+    Outcome commit();
 
   private:
     Database* db_ = nullptr;

@@ -54,14 +54,14 @@ void change_name(App& app) {
             if (*yes) app.player->name = std::move(name);
             return;
         }
-        s.line("[Error] Invalid Input");
+        s.line(invalid_input);
     }
 }
 
 void save_profile(App& app) {
-    std::string err;
-    if (!write_data(*app.player, app.files, &err))
-        app.screen().line(std::string("[Error] Could not write ") + profile_path + " (" + err +
+    if (const Status written = write_data(*app.player, app.files); !written)
+        app.screen().line(std::string("[Error] Could not write ") + profile_path + " (" +
+                          written.reason() +
                           "); the old file is kept and the changes last for this run only");
 }
 

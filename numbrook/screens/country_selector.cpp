@@ -19,18 +19,17 @@ std::optional<std::string> country_selector(CountryForm form, Screen& screen, Fi
     const std::string shown = country_list_path;
     PagedList paged(PagedList::PrevRule::AtOne);
     for (;;) {
-        std::string err;
-        std::optional<std::uint64_t> n = count_countries(files, path, &err);
+        Result<std::uint64_t> n = count_countries(files, path);
         CountryRows rows;
         if (n) {
             paged.layout(Whole(static_cast<unsigned long>(*n)), Whole(page_size));
             if (paged.page() >= 1) {
-                std::optional<CountryRows> r =
-                    read_country_rows(files, path, paged.start().get_ui(), page_size, &err);
+                Result<CountryRows> r =
+                    read_country_rows(files, path, paged.start().get_ui(), page_size);
                 if (r)
                     rows = std::move(*r);
                 else
-                    n.reset();
+                    n = std::move(r).failure();
             }
         }
         if (!n) paged.layout(Whole(0), Whole(page_size));
@@ -41,10 +40,11 @@ std::optional<std::string> country_selector(CountryForm form, Screen& screen, Fi
                 screen.line("[Error] " + shown +
                             " lists no country; your country is set to Unknown");
             else
-                screen.line("[Error] " + shown + " " + err + "; your country is set to Unknown");
+                screen.line("[Error] " + shown + " " + n.reason() +
+                            "; your country is set to Unknown");
             return std::string("Unknown");
         }
-        if (!n) screen.line("[Error] " + shown + " " + err + "; the list is shown empty");
+        if (!n) screen.line("[Error] " + shown + " " + n.reason() + "; the list is shown empty");
 
         if (account)
             screen.open_with_exit("Select your country");
@@ -82,7 +82,7 @@ std::optional<std::string> country_selector(CountryForm form, Screen& screen, Fi
                 continue;
             }
         }
-        screen.line("[Error] Invaild Input");
+        screen.line(invaild_input);
     }
 }
 

@@ -90,7 +90,7 @@ void detail_view(App& app, const GameResults& res) {
         if (cmd == "c")
             view = time_view ? View::QandA : View::Time;
         else
-            sc.line("[Error] Invaild Input");
+            sc.line(invaild_input);
     }
 }
 

@@ -62,10 +62,10 @@ std::optional<Place> change_drive(Screen& screen, Files& files) {
 }  // namespace
 
 std::optional<std::vector<std::string>> lookdir(Files& files, const std::string& path) {
-    DirListing listing = files.list_dir(path);
-    if (!listing.ok) return std::nullopt;
+    Result<std::vector<DirEntry>> listing = files.list_dir(path);
+    if (!listing) return std::nullopt;
     std::vector<std::string> dirs;
-    for (DirEntry& e : listing.entries)
+    for (DirEntry& e : *listing)
         if (!e.regular_file) dirs.push_back(std::move(e.name));
     return dirs;
 }
@@ -117,7 +117,7 @@ std::optional<std::string> dir_select(Screen& screen, Files& files) {
                 screen.line("[Error] Invalid Path");
             continue;
         }
-        screen.line("[Error] Invalid Input");
+        screen.line(invalid_input);
     }
 }
 

@@ -13,9 +13,8 @@ namespace {
 // Writes the profile; a failure is reported in one line and the game goes on with the
 // points in memory.
 void save_profile(App& app) {
-    std::string err;
-    if (!write_data(*app.player, app.files, &err))
-        app.screen().line("[Error] Could not write data/user_data.txt (" + err +
+    if (const Status written = write_data(*app.player, app.files); !written)
+        app.screen().line("[Error] Could not write data/user_data.txt (" + written.reason() +
                           "); the new EXP is kept for this run only");
 }
 

@@ -50,28 +50,36 @@ std::string kept_for_this_run(const std::string& what, const std::string& err) {
 Player load_profile(Screen& screen, Files& files) {
     if (!files.is_file(profile_path)) {
         // A failure here shows when the wizard's profile is written.
-        std::string err;
-        files.create_new(profile_path, "E", &err);
+        (void)files.create_new(profile_path, "E");
     }
-    const FileRead content = files.read(profile_path, max_profile_file);
-    if (content.status == ReadStatus::Failed) screen.line(kept_for_this_run("read", content.error));
-    if (content.ok()) {
-        ProfileRead profile = parse_profile(content.data);
-        if (profile.state == ProfileState::Ok) return std::move(*profile.player);
-        if (profile.state == ProfileState::Damaged)
-            screen.line("Seem Like Your Data File is Corupted");
+    const Result<std::string> content = files.read(profile_path, max_profile_file);
+    // An unreadable file is reported here and never overwritten below.
+    const bool unreadable = !content && !content.missing();
+    if (unreadable) screen.line(kept_for_this_run("read", content.reason()));
+    if (content) {
+        ProfileRead profile = parse_profile(*content);
+        switch (profile.state) {
+            case ProfileState::Ok:
+                return std::move(*profile.player);
+            case ProfileState::Damaged:
+                screen.line("Seem Like Your Data File is Corupted");
+                break;
+            case ProfileState::New:
+                break;
+        }
     }
 
     // A new, damaged, uncreatable or unreadable profile: the wizard makes a new one.
     auto [name, country] = first_run_wizard(screen, files);
     screen.line();
     screen.line("Now, We will perpare before you play game.");
-    if (content.status != ReadStatus::Failed) {  // an unreadable file is never overwritten
-        std::string err;
-        if (files.write_atomic(profile_path, new_profile_text(name, country), &err))
+    if (!unreadable) {
+        if (const Status written =
+                files.write_atomic(profile_path, new_profile_text(name, country));
+            written)
             screen.line("Write Data Done!, Now You can play game, Enjoy!");
         else
-            screen.line(kept_for_this_run("write", err));
+            screen.line(kept_for_this_run("write", written.reason()));
     }
     screen.pause_continue();
     return Player(name, 0, country, std::string(default_fg), std::string(default_bg));

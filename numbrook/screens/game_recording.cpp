@@ -6,9 +6,10 @@ namespace numbrook {
 
 void record_game(App& app, const GameResults& res, const LocalTime& when) {
     if (app.history == nullptr) return;
-    const std::string err = app.history->record_game(app.record, res, when);
-    if (!err.empty())
-        app.screen().line("[Error] Could not record the game in the history (" + err + ")");
+    const Status recorded = app.history->record_game(app.record, res, when);
+    if (!recorded)
+        app.screen().line("[Error] Could not record the game in the history (" + recorded.reason() +
+                          ")");
 }
 
 }  // namespace numbrook

@@ -1,6 +1,7 @@
 #include "numbrook/screens/options_editor.hpp"
 
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "numbrook/text/terminal_text.hpp"
@@ -34,7 +35,7 @@ std::string value_text(const SettingValue& v, std::size_t pos) {
         s = terminal_text(*t, one_line_text);  // a text edited into the file
     else
         s = std::get<OtherJson>(v).text;
-    s += setting_unit[pos];
+    s += setting_table[pos].unit;
     return s;
 }
 
@@ -59,34 +60,20 @@ std::string coloured_value(const Screen& sc, std::size_t pos) {
     return sc.col(value_text(v, pos), kind_colour(v, sc.pal));
 }
 
-// The section headers printed before a position.
+// The headers printed before a position: those of the section and the part it begins.
 void headers(Screen& sc, std::size_t pos) {
-    switch (pos) {
-        case 0:
-            sc.line("+ Gameplay +");
-            sc.line("  - Division");
-            break;
-        case 3:
-            sc.line("  - Modifier");
-            break;
-        case 5:
-            sc.line("  - Other");
-            break;
-        case 6:
-            sc.line("+ GUI +");
-            break;
-        case 8:
-            sc.line("+ Other +");
-            break;
-        default:
-            break;
-    }
+    const SettingSpec& spec = setting_table[pos];
+    const SettingSpec* before = pos > 0 ? &setting_table[pos - 1] : nullptr;
+    const bool new_section = !before || before->section != spec.section;
+    if (new_section) sc.line("+ " + std::string(spec.section) + " +");
+    if (!spec.part.empty() && (new_section || before->part != spec.part))
+        sc.line("  - " + std::string(spec.part));
 }
 
 void row(Screen& sc, std::size_t pos) {
     const std::size_t number = pos + 1;
     sc.line("(" + sc.col(std::to_string(number), sc.pal.col_yellow) + ")" +
-            (number < 10 ? "  " : " ") + ljust(setting_name[pos], 40) + " [ " +
+            (number < 10 ? "  " : " ") + ljust(setting_table[pos].name, 40) + " [ " +
             coloured_value(sc, pos) + " ]");
 }
 
@@ -115,9 +102,9 @@ void draw(Screen& sc, PagedList& paged, const Settings& setting) {
 
 void save(App& app, Screen& sc) {
     if (!sc.confirm_lenient("Are you sure want to save setting? ( Yes 1 | No 0 ): ")) return;
-    std::string err;
-    if (!save_setting(app.setting, app.files, &err)) {
-        sc.line(std::string("[Error] Could not save ") + setting_path + " (" + err + ")");
+    if (const Status saved = save_setting(app.setting, app.files); !saved) {
+        sc.line(std::string("[Error] Could not save ") + setting_path + " (" + saved.reason() +
+                ")");
         return;
     }
     sc.line("Save Setting Complete!");
@@ -141,25 +128,34 @@ void colour_guide(const App& app, Screen& sc) {
     sc.pause_exit();
 }
 
+// Stores a new value, unless the settings file would then be too large to be read back: that
+// value is refused with one line and the old one kept.
+void store(App& app, Screen& sc, std::size_t pos, SettingValue v) {
+    std::swap(app.setting.value[pos], v);
+    if (setting_file_fits(app.setting)) return;
+    std::swap(app.setting.value[pos], v);
+    sc.line("[Error] Value too long: " + std::string(setting_path) + " can hold at most " +
+            std::to_string(max_setting_file) + " bytes");
+}
+
 // Asks for a new value of the kind the setting holds now and stores it; the kind never
 // changes. "x" or an empty line keeps the value.
 void change_item(App& app, Screen& sc, const std::string& typed, std::size_t pos) {
     sc.line();
-    sc.line("(" + sc.col(typed, app.pal.col_yellow) + ") " + std::string(setting_name[pos]) +
+    sc.line("(" + sc.col(typed, app.pal.col_yellow) + ") " + std::string(setting_table[pos].name) +
             " [ " + coloured_value(sc, pos) + " ]");
-    SettingValue& v = app.setting.value[pos];
-    switch (kind_of(v)) {
+    switch (kind_of(app.setting.value[pos])) {
         case Kind::Boolean: {
             const std::string a = sc.ask("Change Vaule to (boolean): ");
-            if (a == "t" || a == "True" || a == "true") v = true;
-            if (a == "f" || a == "False" || a == "false") v = false;
+            if (a == "t" || a == "True" || a == "true") store(app, sc, pos, true);
+            if (a == "f" || a == "False" || a == "false") store(app, sc, pos, false);
             return;
         }
         case Kind::WholeNumber: {
             const std::string a = sc.ask("Change Vaule to (int): ");
             if (a == "x" || a.empty()) return;
             if (std::optional<Whole> w = parse_whole(a))
-                v = std::move(*w);
+                store(app, sc, pos, std::move(*w));
             else
                 sc.line("[Error] Expected a whole number (int)");
             return;
@@ -168,7 +164,7 @@ void change_item(App& app, Screen& sc, const std::string& typed, std::size_t pos
             const std::string a = sc.ask("Change Vaule to (float): ");
             if (a == "x" || a.empty()) return;
             if (std::optional<double> d = parse_real(a))
-                v = *d;
+                store(app, sc, pos, *d);
             else
                 sc.line("[Error] Expected a real number (float)");
             return;
@@ -176,7 +172,7 @@ void change_item(App& app, Screen& sc, const std::string& typed, std::size_t pos
         case Kind::Text: {
             std::string a = sc.ask("Change Vaule to (str): ");
             if (a == "x" || a.empty()) return;
-            v = std::move(a);
+            store(app, sc, pos, std::move(a));
             return;
         }
         case Kind::Other:
@@ -211,7 +207,7 @@ void options_editor(App& app) {
                    k && *k >= 1 && *k <= setting_count) {
             change_item(app, sc, cmd, k->get_ui() - 1);
         } else {
-            sc.line("[Error] Invalid Option");
+            sc.line(invalid_option);
         }
         // 16 Color Mode acts on the next drawing.
         app.pal = change_col(app.setting);

@@ -13,7 +13,6 @@ namespace numbrook {
 
 namespace {
 
-const char* const invalid_input = "[Error] Invalid Input";
 const char* const cannot_encode = "[Error] Can't encode numbers";
 const char* const cannot_decode = "[Error] Can't Decode the code";
 const char* const occupied = "[Error] This slot is occupied";
@@ -80,8 +79,7 @@ void draw(App& app, const Presets& p) {
 Presets read_for_drawing(App& app) {
     Presets p = read_presets(app.files);
     if (p.file == PresetFileState::Missing) {
-        if (std::string notice = create_missing_presets(app.files); !notice.empty())
-            app.screen().line(notice);
+        app.screen().notice(create_missing_presets(app.files).notice);
         p = read_presets(app.files);
     }
     return p;
@@ -118,8 +116,7 @@ Written write_slot(App& app, std::size_t i, Edit edit, const PresetSlot& values)
             replace_slot(p, i, values);
             break;
     }
-    std::string err;
-    return save_presets(p, app.files, &err) ? Written::Yes : Written::Failed;
+    return save_presets(p, app.files) ? Written::Yes : Written::Failed;
 }
 
 }  // namespace

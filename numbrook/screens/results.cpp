@@ -8,6 +8,7 @@
 #include "numbrook/screens/exp_award.hpp"
 #include "numbrook/screens/game_recording.hpp"
 #include "numbrook/screens/save_game.hpp"
+#include "numbrook/ui/menu.hpp"
 
 namespace numbrook {
 
@@ -24,33 +25,6 @@ std::string marked_text(const GameResults& res, MarkedRound TimeMarks::*which) {
     const MarkedRound& m = (*res.marks).*which;
     return adaptive_sig(m.seconds) + "s (" + float_text(m.share) + "%) Round " +
            std::to_string(m.round);
-}
-
-void draw_results(App& app, const GameResults& res) {
-    Screen sc = app.screen();
-    const GameRecord& r = app.record;
-    sc.open("Result");
-    sc.line("Total time    : " + total_time_text(res));
-    sc.line("Accuracy      : " + adaptive_sig(r.accuracy) + "%");
-    sc.line(std::string("Rank          : ") + rank_name(res.rank));
-    sc.line("Score         : " + whole_text(r.score) + "/" + whole_text(res.highest_score) + " " +
-            (res.perfect ? "Perfect!!" : ""));
-    sc.line("Highest combo : x" + whole_text(r.highest_combo));
-    sc.line();
-    sc.line("Maximum time  : " + marked_text(res, &TimeMarks::slowest));
-    sc.line("Median time   : " + marked_text(res, &TimeMarks::median));
-    sc.line("Mininum time  : " + marked_text(res, &TimeMarks::fastest));
-    sc.line("Average time  : " + format_sig(res.average, 3) + "s");
-    sc.line();
-    sc.line("Total correct : " + whole_text(r.right) + " (" + share_text(res.right_share) + "%)");
-    sc.line("Total wrong   : " + whole_text(r.wrong) + " (" + share_text(res.wrong_share) + "%)");
-    sc.line();
-    sc.line("(i , /) - Session info");
-    sc.line("(d ,++) - Detail info");
-    sc.line();
-    sc.line("(s , *) - Save Game");
-    sc.line("(n , +) - Next Game");
-    sc.line(RULE);
 }
 
 // The session info: the date the results were computed and the setup of the game, with the
@@ -84,22 +58,36 @@ void results_screen(App& app) {
     const LocalTime date = app.calendar.now();
     record_game(app, res, date);
     Screen sc = app.screen();
-    for (;;) {
-        draw_results(app, res);
-        const std::string cmd = sc.command();
-        if (cmd == "i" || cmd == "/") {
-            session_info(app, date);
-        } else if (cmd == "d" || cmd == "++") {
-            detail_view(app, res);
-        } else if (cmd == "s" || cmd == "*") {
-            save_game_screen(app, res);
-        } else if (cmd == "n" || cmd == "+") {
+    const GameRecord& r = app.record;
+    run_menu(sc, [&] {
+        Menu m("Result");
+        m.line("Total time    : " + total_time_text(res));
+        m.line("Accuracy      : " + adaptive_sig(r.accuracy) + "%");
+        m.line(std::string("Rank          : ") + rank_name(res.rank));
+        m.line("Score         : " + whole_text(r.score) + "/" + whole_text(res.highest_score) +
+               " " + (res.perfect ? "Perfect!!" : ""));
+        m.line("Highest combo : x" + whole_text(r.highest_combo));
+        m.line();
+        m.line("Maximum time  : " + marked_text(res, &TimeMarks::slowest));
+        m.line("Median time   : " + marked_text(res, &TimeMarks::median));
+        m.line("Mininum time  : " + marked_text(res, &TimeMarks::fastest));
+        m.line("Average time  : " + format_sig(res.average, 3) + "s");
+        m.line();
+        m.line("Total correct : " + whole_text(r.right) + " (" + share_text(res.right_share) +
+               "%)");
+        m.line("Total wrong   : " + whole_text(r.wrong) + " (" + share_text(res.wrong_share) +
+               "%)");
+        m.line();
+        m.item({"i", "/"}, "Session info", [&] { session_info(app, date); });
+        m.item({"d", "++"}, "Detail info", [&] { detail_view(app, res); });
+        m.line();
+        m.item({"s", "*"}, "Save Game", [&] { save_game_screen(app, res); });
+        m.item({"n", "+"}, "Next Game", [&] {
             award_exp(app, res);
-            return;
-        } else {
-            sc.line("[Error] Invalid Input");
-        }
-    }
+            return MenuStep::Leave;
+        });
+        return m;
+    });
 }
 
 }  // namespace numbrook

@@ -3,6 +3,7 @@
 #include "numbrook/records/saved_game.hpp"
 #include "numbrook/screens/dir_select.hpp"
 #include "numbrook/text/paths.hpp"
+#include "numbrook/ui/menu.hpp"
 
 namespace numbrook {
 
@@ -18,40 +19,23 @@ std::string file_name(const SaveState& s) {
     return s.name + "." + format_extension(s.format);
 }
 
-void draw(Screen& sc, const SaveState& s) {
-    const std::string ext = format_extension(s.format);
-    sc.open("Save Game");
-    sc.line("(1) - Save as       : " + file_name(s));
-    sc.line("(2) - File Location : " + s.location);
-    sc.line("(3) - Change File Format [ ." + ext + " ]");
-    sc.line();
-    sc.line("(s , +) - Save");
-    sc.line("(x , -) - Back");
-    sc.line(RULE);
-}
-
 // The format screen, until one of its commands is typed.
 void change_format(Screen& sc, SaveFormat& format) {
-    for (;;) {
-        sc.open("Change fomat to");
-        sc.line("(1) - Text File  (.txt)");
-        sc.line("(2) - Javascript Object Notation  (.json)");
-        sc.line("More format will coming soon...");
-        sc.line();
-        sc.line("(x , -) - Back");
-        sc.line(RULE);
-        const std::string cmd = sc.command();
-        if (cmd == "1") {
-            format = SaveFormat::Txt;
-            return;
-        }
-        if (cmd == "2") {
-            format = SaveFormat::Json;
-            return;
-        }
-        if (cmd == "x" || cmd == "-") return;
-        sc.line("[Error] Invaild Input");
-    }
+    auto choose = [&format](SaveFormat f) {
+        format = f;
+        return MenuStep::Leave;
+    };
+    run_menu(sc, [&] {
+        Menu m("Change fomat to");
+        m.item({"1"}, "Text File  (.txt)", [&] { return choose(SaveFormat::Txt); });
+        m.item({"2"}, "Javascript Object Notation  (.json)",
+               [&] { return choose(SaveFormat::Json); });
+        m.line("More format will coming soon...");
+        m.line();
+        m.item({"x", "-"}, "Back", [] { return MenuStep::Leave; });
+        m.refusal(invaild_input);
+        return m;
+    });
 }
 
 // The directory selector until it returns nothing or an existing folder.
@@ -84,11 +68,11 @@ bool save(App& app, const GameResults& res, Screen& sc, const SaveState& s,
         return false;
     }
     sc.line("Saving....");
-    std::string err;
-    if (s.location == saves_folder && !app.files.is_dir(s.location) &&
-        !app.files.make_dir(s.location, &err)) {
-        sc.line("[Error] Cannot create the folder " + s.location + ": " + err);
-        return false;
+    if (s.location == saves_folder && !app.files.is_dir(s.location)) {
+        if (const Status made = app.files.make_dir(s.location); !made) {
+            sc.line("[Error] Cannot create the folder " + s.location + ": " + made.reason());
+            return false;
+        }
     }
     const std::string path = child_path(s.location, file_name(s));
     if (app.files.is_file(path) || app.files.is_dir(path)) {
@@ -97,8 +81,8 @@ bool save(App& app, const GameResults& res, Screen& sc, const SaveState& s,
     }
     const std::string data = saved_game(s.format, app.record, res, app.calendar.now());
     // Exclusive creation: a file or link that appeared meanwhile is never opened.
-    if (!app.files.create_new(path, data, &err)) {
-        sc.line("[Error] Cannot save " + path + ": " + err);
+    if (const Status saved = app.files.create_new(path, data); !saved) {
+        sc.line("[Error] Cannot save " + path + ": " + saved.reason());
         return false;
     }
     sc.line("Save Complete");
@@ -112,24 +96,23 @@ void save_game_screen(App& app, const GameResults& res) {
     Screen sc = app.screen();
     const std::string saves_folder = app.files.root() + "/saves";
     SaveState s{default_save_name(app.calendar.now()), saves_folder, SaveFormat::Json};
-    for (;;) {
-        draw(sc, s);
-        const std::string cmd = sc.command();
-        if (cmd == "1") {
+    run_menu(sc, [&] {
+        Menu m("Save Game");
+        m.item({"1"}, "Save as       : " + file_name(s), [&] {
             std::string answer = sc.ask("Change file name as (" + s.name + "): ");
             if (answer != "x") s.name = std::move(answer);
-        } else if (cmd == "2") {
-            change_location(app, sc, s.location);
-        } else if (cmd == "3") {
-            change_format(sc, s.format);
-        } else if (cmd == "s" || cmd == "+") {
-            if (save(app, res, sc, s, saves_folder)) return;
-        } else if (cmd == "x" || cmd == "-") {
-            return;
-        } else {
-            sc.line("[Error] Invalid Input");
-        }
-    }
+        });
+        m.item({"2"}, "File Location : " + s.location,
+               [&] { change_location(app, sc, s.location); });
+        m.item({"3"}, std::string("Change File Format [ .") + format_extension(s.format) + " ]",
+               [&] { change_format(sc, s.format); });
+        m.line();
+        m.item({"s", "+"}, "Save", [&] {
+            return save(app, res, sc, s, saves_folder) ? MenuStep::Leave : MenuStep::Stay;
+        });
+        m.item({"x", "-"}, "Back", [] { return MenuStep::Leave; });
+        return m;
+    });
 }
 
 }  // namespace numbrook

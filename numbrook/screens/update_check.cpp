@@ -24,13 +24,13 @@ std::optional<std::string> fetch(App& app, Screen& sc, const std::string& addres
                 " (no release archive address was set when this program was built)");
         return std::nullopt;
     }
-    FetchResult r = app.https.get(address);
-    if (!r.ok) {
+    Result<std::string> r = app.https.get(address);
+    if (!r) {
         sc.line("[Error] Could not " + what + " (" +
-                terminal_text(r.error, {.keep_lines = false, .replacement = {}}) + ")");
+                terminal_text(r.reason(), {.keep_lines = false, .replacement = {}}) + ")");
         return std::nullopt;
     }
-    return std::move(r.body);
+    return std::move(*r);
 }
 
 void check_for_update(App& app, Screen& sc) {

@@ -3,18 +3,15 @@
 
 #include <string>
 
-namespace numbrook {
+#include "numbrook/text/result.hpp"
 
-struct FetchResult {
-    bool ok = false;
-    std::string body;   // when ok
-    std::string error;  // why, when not ok
-};
+namespace numbrook {
 
 class Https {
   public:
     virtual ~Https() = default;
-    virtual FetchResult get(const std::string& url) = 0;
+    // The body at the address, or why it could not be fetched.
+    virtual Result<std::string> get(const std::string& url) = 0;
 };
 
 }  // namespace numbrook

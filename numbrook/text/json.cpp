@@ -280,8 +280,7 @@ void write_value(std::string& out, const JsonValue& v) {
 }
 
 // Parses a text with no byte order mark and no NUL byte; skipped counts into the offsets.
-std::optional<JsonValue> parse_prepared(std::string_view text, std::size_t skipped,
-                                        std::string* err) {
+Result<JsonValue> parse_prepared(std::string_view text, std::size_t skipped) {
     std::deque<std::string> numbers;
     std::string prepared = take_out_numbers(text, numbers);
     Builder builder(numbers);
@@ -297,19 +296,14 @@ std::optional<JsonValue> parse_prepared(std::string_view text, std::size_t skipp
             why = rapidjson::GetParseError_En(result.Code());
             if (!why.empty() && why.back() == '.') why.pop_back();
         }
-        if (err) *err = why + " at offset " + std::to_string(result.Offset() + skipped);
-        return std::nullopt;
+        return fail(why + " at offset " + std::to_string(result.Offset() + skipped));
     }
     return std::move(builder.root);
 }
 
 }  // namespace
 
-std::optional<JsonValue> parse_json(std::string_view text, std::string* err) {
-    auto failed = [&](const std::string& why, std::size_t offset) -> std::optional<JsonValue> {
-        if (err) *err = why + " at offset " + std::to_string(offset);
-        return std::nullopt;
-    };
+Result<JsonValue> parse_json(std::string_view text) {
     // A byte order mark, as some editors write, is skipped; offsets still count it.
     std::size_t skipped = 0;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -318,14 +312,13 @@ std::optional<JsonValue> parse_json(std::string_view text, std::string* err) {
     }
     // The reader takes a NUL byte for the end of the text; JSON never allows one raw.
     if (auto nul = text.find('\0'); nul != std::string_view::npos)
-        return failed("Unexpected NUL byte", nul + skipped);
+        return fail("Unexpected NUL byte at offset " + std::to_string(nul + skipped));
 
     // A hostile document can ask for more memory than there is: that is a failed read too.
     try {
-        return parse_prepared(text, skipped, err);
+        return parse_prepared(text, skipped);
     } catch (const std::bad_alloc&) {
-        if (err) *err = "Not enough memory to hold the document";
-        return std::nullopt;
+        return fail("Not enough memory to hold the document");
     }
 }
 

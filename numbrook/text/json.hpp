@@ -2,13 +2,13 @@
 // read with RapidJSON's SAX reader and written as the game's one-line text.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "numbrook/text/numbers.hpp"
+#include "numbrook/text/result.hpp"
 
 namespace numbrook {
 
@@ -42,9 +42,9 @@ struct JsonMember {
     JsonValue second;   // the value
 };
 
-// Parses one JSON document (NaN, Infinity and -Infinity accepted).
-// nullopt with err set when the text is not JSON.
-std::optional<JsonValue> parse_json(std::string_view text, std::string* err);
+// Parses one JSON document (NaN, Infinity and -Infinity accepted); fails with the fault and
+// its byte offset when the text is not JSON.
+Result<JsonValue> parse_json(std::string_view text);
 
 // One-line text: ", " between members, ": " after keys, \u escapes in lower case
 // outside printable ASCII, reals by float_text, NaN/Infinity/-Infinity.

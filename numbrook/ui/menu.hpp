@@ -18,11 +18,6 @@ namespace numbrook {
 // What a menu does after an action: draws itself again, or ends.
 enum class MenuStep { Stay, Leave };
 
-// The refusals of a command that nothing takes, each as the menus that use it spell it.
-inline constexpr std::string_view invalid_input = "[Error] Invalid Input";
-inline constexpr std::string_view invaild_input = "[Error] Invaild Input";
-inline constexpr std::string_view invalid_option = "[Error] Invalid Option";
-
 class Menu {
   public:
     using Action = std::function<MenuStep()>;

@@ -62,7 +62,7 @@ PagedList::Result PagedList::command(std::string_view line, Screen& screen) {
     std::optional<Whole> n = pieces.size() >= 2 ? parse_whole(pieces[1]) : std::nullopt;
     if (!n) {
         // "p" alone, or a second piece that is no whole number.
-        screen.line("[Error] Invalid Input");
+        screen.line(invalid_input);
         return Result::Refused;
     }
     if (*n <= 0 || *n > total_) return refuse();

@@ -39,7 +39,7 @@ std::string Screen::ask(std::string_view prompt) {
 bool Screen::confirm(std::string_view prompt) {
     for (;;) {
         if (std::optional<bool> answer = yes_no(ask(prompt))) return *answer;
-        line("[Error] Invalid Input");
+        line(invalid_input);
     }
 }
 

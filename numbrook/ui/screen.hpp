@@ -15,6 +15,12 @@ namespace numbrook {
 // The line of 43 "=" that opens and closes every screen.
 inline constexpr std::string_view RULE = "===========================================";
 
+// The refusals of a command or answer that nothing takes, each as the screens that use it
+// spell it.
+inline constexpr std::string_view invalid_input = "[Error] Invalid Input";
+inline constexpr std::string_view invaild_input = "[Error] Invaild Input";
+inline constexpr std::string_view invalid_option = "[Error] Invalid Option";
+
 // Thrown by prompts at end of input (or Ctrl-C): the program ends cleanly with status 0.
 struct EndOfInput : std::runtime_error {
     EndOfInput() : std::runtime_error("end of input") {}
@@ -32,6 +38,10 @@ struct Screen {
     void write(std::string_view text) { console.write(text); }
     // The text followed by a line break.
     void line(std::string_view text = {});
+    // line(text) when there is something to say: a notice that comes with a value.
+    void notice(std::string_view text) {
+        if (!text.empty()) line(text);
+    }
     // An empty line, the title and RULE: the top of every screen.
     void open(std::string_view title);
     // open() with the title left-justified in 38 columns and followed by the exit mark.

@@ -1,6 +1,7 @@
 // The colour editor driven by scripted key events and typed lines.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 
@@ -219,6 +220,62 @@ TEST(ColorEditor, WholeTranscript) {
                       e.io.output);
     EXPECT_EQ(e.keys.waits, 7);
     EXPECT_EQ(e.io.flushes, 7);  // before every wait
+}
+
+// The program went on after a stop: the editor is drawn again from the top, as it stands.
+TEST(ColorEditor, RedrawDrawsAgainFromTheTop) {
+    Editor e;
+    e.keys.press(Key::D);
+    e.keys.redraw();
+    e.keys.press(Key::U);
+    EXPECT_EQ(e.run("800000"), "880000");
+    EXPECT_TRANSCRIPT(std::string(editor_start) + editor_drawing("800000", 0, 8) +
+                          std::string(editor_clear) + editor_drawing("880000", 0, 8) +
+                          std::string(editor_clear) + editor_drawing("880000", 0, 8) +
+                          std::string(editor_start) + editor_drawing("880000", 0, 8),
+                      e.io.output);
+}
+
+// How many times the editor was drawn.
+std::size_t drawings(const std::string& output) {
+    std::size_t n = 0;
+    for (std::size_t at = output.find("\nColor Editor\n"); at != std::string::npos;
+         at = output.find("\nColor Editor\n", at + 1))
+        ++n;
+    return n;
+}
+
+// Events there at once (a paste) are all acted on before one drawing, and the colour is the
+// one that a drawing after every event gives; a hexadecimal answer is drawn before going on.
+TEST(ColorEditor, EventsThereAtOnceAreDrawnOnce) {
+    auto storm = [](ScriptedKeys& k, int count, std::uint32_t seed) {
+        const Key keys[] = {Key::A,    Key::D,    Key::S,     Key::W,    Key::Up,
+                            Key::Down, Key::Left, Key::Right, Key::Other};
+        std::uint32_t x = seed;
+        for (int i = 0; i < count; ++i) {
+            x = x * 1664525u + 1013904223u;  // the same keys at every run
+            k.press(keys[(x >> 16) % 9], (x >> 8) % 5 == 0);
+        }
+    };
+    auto script = [&](Editor& e) {
+        e.io.lines = {"12345g", "00ff80"};
+        storm(e.keys, 1000, 1);
+        e.keys.press(Key::Hash);  // refused
+        storm(e.keys, 500, 2);
+        e.keys.press(Key::Three);  // 00ff80
+        storm(e.keys, 500, 3);
+        e.keys.press(Key::U);
+    };
+    Editor one, all;
+    all.keys.all_read = true;
+    script(one);
+    script(all);
+    const std::optional<std::string> result = one.run("808080");
+    EXPECT_EQ(all.run("808080"), result);
+    EXPECT_NE(result, "808080");
+    EXPECT_EQ(drawings(all.io.output), 3u);             // at the start and after each answer
+    EXPECT_EQ(drawings(one.io.output), 1u + 2 * 2002);  // also after every event but U's
+    EXPECT_NE(all.io.output.find("[Error] Not a colour: 12345g\n"), std::string::npos);
 }
 
 // The output without its escape sequences.

@@ -16,9 +16,10 @@ void PrintTo(const Decoded& d, std::ostream* os) {
     } else if (d.kind == Decoded::Kind::DeviceAttributes) {
         *os << "device attributes";
     } else {
-        static const char* const names[] = {"A",     "D",     "S",     "W",      "U",    "X",
-                                            "Three", "Hash",  "Space", "Esc",    "Up",   "Down",
-                                            "Left",  "Right", "Shift", "Ctrl-C", "Other"};
+        static const char* const names[] = {"A",     "D",     "S",     "W",      "U",      "X",
+                                            "Three", "Hash",  "Space", "Esc",    "Up",     "Down",
+                                            "Left",  "Right", "Shift", "Ctrl-C", "Ctrl-Z", "Other"};
+        static_assert(sizeof names / sizeof names[0] == key_count);
         static const char* const actions[] = {"press", "repeat", "release"};
         *os << names[static_cast<int>(d.key.key)] << (d.key.shift ? " shift " : " ")
             << actions[static_cast<int>(d.key.action)] << (d.key.plain ? " plain" : "");
@@ -72,6 +73,7 @@ TEST(KeyDecoder, PlainKeys) {
         {"q", key(Key::Other, false, press, true)},
         {"\r", key(Key::Other, false, press, true)},
         {"\x03", key(Key::Interrupt, false, press, true)},
+        {"\x1a", key(Key::Suspend, false, press, true)},
         {"\xc3\xa9", key(Key::Other, false, press, true)},
         {"\xe2\x82\xac", key(Key::Other, false, press, true)},
     });
@@ -83,7 +85,9 @@ TEST(KeyDecoder, Arrows) {
         {"\x1b[B", key(Key::Down, false, press, false)},
         {"\x1b[C", key(Key::Right, false, press, false)},
         {"\x1b[D", key(Key::Left, false, press, false)},
-        {"\x1bOA", key(Key::Up, false, press, true)},
+        {"\x1bOA", key(Key::Up, false, press, true)},  // SS3, the application mode's form
+        {"\x1bOB", key(Key::Down, false, press, true)},
+        {"\x1bOC", key(Key::Right, false, press, true)},
         {"\x1bOD", key(Key::Left, false, press, true)},
         {"\x1b[1;2C", key(Key::Right, true, press, false)},
         {"\x1b[1;2D", key(Key::Left, true, press, false)},
@@ -113,6 +117,8 @@ TEST(KeyDecoder, KittyEvents) {
         {"\x1b[57441;2u", key(Key::Shift, true, press, false)},
         {"\x1b[57447;1:3u", key(Key::Shift, false, release, false)},
         {"\x1b[99;5u", key(Key::Interrupt, false, press, false)},
+        {"\x1b[122;5u", key(Key::Suspend, false, press, false)},
+        {"\x1b[122;5:3u", key(Key::Suspend, false, release, false)},
         {"\x1b[100;5u", key(Key::Other, false, press, false)},  // Ctrl+D
         {"\x1b[1;1:3C", key(Key::Right, false, release, false)},
         {"\x1b[1;2:2D", key(Key::Left, true, repeat, false)},

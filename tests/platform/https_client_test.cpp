@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/doubles.hpp"
+#include "support/outcome.hpp"
 #include "support/tls_server.hpp"
 
 namespace numbrook::testing {
@@ -32,10 +33,9 @@ TEST_F(HttpsClientTest, FetchesTheBodyAsSentFollowingHttpsRedirects) {
                  http_response("301 Moved Permanently", "", "Location: " + version_path + "\r\n"));
     HttpsClient c = client();
     for (const std::string& path : {version_path, std::string("/moved")}) {
-        const FetchResult r = c.get(server.url(path));
-        EXPECT_TRUE(r.ok) << path << ": " << r.error;
-        EXPECT_EQ(r.body, body) << path;
-        EXPECT_EQ(r.error, "") << path;
+        const Result<std::string> r = c.get(server.url(path));
+        ASSERT_EQ(outcome(r), "ok") << path;
+        EXPECT_EQ(*r, body) << path;
     }
     EXPECT_EQ(server.requests(), (std::vector<std::string>{version_path, "/moved", version_path}));
 }
@@ -56,10 +56,8 @@ TEST_F(HttpsClientTest, RefusesCertificatesItCannotVerify) {
     for (const Case& c : cases) {
         c.server.route(version_path, http_response("200 OK", "0.4.24"));
         HttpsClient client(HttpsLimits{}, c.ca_file);
-        const FetchResult r = client.get(c.server.url(version_path));
-        EXPECT_FALSE(r.ok) << c.what;
-        EXPECT_EQ(r.body, "") << c.what;
-        EXPECT_EQ(r.error, not_verified) << c.what;
+        EXPECT_EQ(outcome(client.get(c.server.url(version_path))), "failed: " + not_verified)
+            << c.what;
         EXPECT_TRUE(c.server.requests().empty()) << c.what;
     }
 }
@@ -67,10 +65,8 @@ TEST_F(HttpsClientTest, RefusesCertificatesItCannotVerify) {
 TEST_F(HttpsClientTest, ErrorStatusesAreFailures) {
     server.route("/broken", http_response("500 Internal Server Error", "oops"));
     for (const auto& [path, status] : {std::pair{version_path, "404"}, {"/broken", "500"}}) {
-        const FetchResult r = client().get(server.url(path));
-        EXPECT_FALSE(r.ok) << path;
-        EXPECT_EQ(r.body, "") << path;
-        EXPECT_EQ(r.error, std::string("the server answered with status ") + status);
+        EXPECT_EQ(outcome(client().get(server.url(path))),
+                  std::string("failed: the server answered with status ") + status);
     }
 }
 
@@ -80,16 +76,13 @@ TEST_F(HttpsClientTest, RefusesEverythingButHttps) {
     server.route(version_path, http_response("302 Found", "", "Location: " + plain_url + "\r\n"));
     HttpsClient c = client();
 
-    const FetchResult redirected = c.get(server.url(version_path));
-    EXPECT_FALSE(redirected.ok);
-    EXPECT_EQ(redirected.error, "the server redirected to an address that is not HTTPS");
+    EXPECT_EQ(outcome(c.get(server.url(version_path))),
+              "failed: the server redirected to an address that is not HTTPS");
     EXPECT_EQ(server.requests(), std::vector<std::string>{version_path});
 
     for (const std::string& url : {plain_url, std::string("file:///etc/hostname"),
                                    std::string("ftp://127.0.0.1/x"), std::string("")}) {
-        const FetchResult r = c.get(url);
-        EXPECT_FALSE(r.ok) << url;
-        EXPECT_EQ(r.error, "the address is not HTTPS") << url;
+        EXPECT_EQ(outcome(c.get(url)), "failed: the address is not HTTPS") << url;
     }
     EXPECT_FALSE(plain.reached());  // no plain connection was ever opened
 }
@@ -98,10 +91,9 @@ TEST_F(HttpsClientTest, TimeLimitEndsAServerThatNeverAnswers) {
     SilentListener silent;
     HttpsLimits limits;
     limits.total_ms = 300;
-    const FetchResult r =
-        client(limits).get("https://127.0.0.1:" + std::to_string(silent.port()) + version_path);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "no answer within the time limit");
+    EXPECT_EQ(outcome(client(limits).get("https://127.0.0.1:" + std::to_string(silent.port()) +
+                                         version_path)),
+              "failed: no answer within the time limit");
     EXPECT_TRUE(silent.reached());
 }
 
@@ -113,12 +105,10 @@ TEST_F(HttpsClientTest, BodyLimit) {
     HttpsLimits limits;
     limits.max_body = 16;
     HttpsClient c = client(limits);
-    EXPECT_EQ(c.get(server.url("/fits")).body, at_limit);
+    EXPECT_EQ(c.get(server.url("/fits")).value_or(""), at_limit);
     for (const char* path : {"/announced", "/streamed"}) {
-        const FetchResult r = c.get(server.url(path));
-        EXPECT_FALSE(r.ok) << path;
-        EXPECT_EQ(r.body, "") << path;
-        EXPECT_EQ(r.error, "the answer is larger than 16 bytes") << path;
+        EXPECT_EQ(outcome(c.get(server.url(path))), "failed: the answer is larger than 16 bytes")
+            << path;
     }
 }
 
@@ -129,9 +119,8 @@ TEST(HttpsClient, NoServerNoConnection) {
         SilentListener gone;
         port = gone.port();
     }
-    const FetchResult r = HttpsClient().get("https://127.0.0.1:" + std::to_string(port) + "/");
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "no connection to the server");
+    EXPECT_EQ(outcome(HttpsClient().get("https://127.0.0.1:" + std::to_string(port) + "/")),
+              "failed: no connection to the server");
 }
 
 }  // namespace

@@ -1,13 +1,19 @@
-// The real console in a child process whose standard input and output are pipes: output
-// waits while typed-ahead lines are answered, and is all written before a read that waits.
+// The real console: output waits while typed-ahead lines are answered and is all written
+// before a read that waits, the prompt is written again when the program goes on after a
+// stop, and an over-long line is refused without holding it.
 #include "numbrook/platform/std_console.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
+
+#include "support/doubles.hpp"
 
 namespace numbrook {
 namespace {
@@ -34,7 +40,8 @@ bool readable(int fd, int timeout_ms) {
 
 // The child's part: exits 0 when every line read is the one expected.
 [[noreturn]] void child(int control, int ack) {
-    StdConsole console;
+    Terminal terminal;
+    StdConsole console(terminal);
     console.write("p1");
     const bool a = console.read_line() == std::optional<std::string>("a");
     console.write("p2");
@@ -105,6 +112,109 @@ TEST(StdConsole, WritesOnlyWhenAReadWouldWait) {
     for (int fd :
          {out.read_end(), control.read_end(), control.write_end(), ack.read_end(), ack.write_end()})
         close(fd);
+}
+
+// Reads output from fd until it ends with text; false when it does not within a minute.
+bool read_until_ends_with(int fd, std::string& shown, const std::string& text) {
+    char buf[64];
+    while (!shown.ends_with(text)) {
+        if (!readable(fd, 60000)) return false;
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) return false;
+        shown.append(buf, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// A SIGCONT while a line is read (the program went on after a stop) writes the unfinished
+// last line, the prompt, again, and the read goes on.
+TEST(StdConsole, PromptIsWrittenAgainAfterAStop) {
+    Pipe in, out;
+    ASSERT_GE(in.read_end(), 0);
+    ASSERT_GE(out.read_end(), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(in.write_end());
+        close(out.read_end());
+        Terminal terminal(in.read_end(), out.write_end());
+        StdConsole console(terminal);
+        console.write("Title\nName : ");
+        const bool ok = console.read_line() == std::optional<std::string>("x");
+        console.write("done\n");
+        console.flush();
+        _exit(ok ? 0 : 3);
+    }
+    close(in.read_end());
+    close(out.write_end());
+    std::string shown;
+    ASSERT_TRUE(read_until_ends_with(out.read_end(), shown, "Name : "));
+    kill(pid, SIGCONT);
+    ASSERT_TRUE(read_until_ends_with(out.read_end(), shown, "Name : Name : "));
+    put(in.write_end(), "x\n");
+    ASSERT_TRUE(read_until_ends_with(out.read_end(), shown, "done\n"));
+    EXPECT_EQ(shown, "Title\nName : Name : done\n");
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    close(in.write_end());
+    close(out.read_end());
+}
+
+struct Reading {
+    std::vector<std::string> lines;  // every line read, up to the end of input
+    std::string shown;               // the output: "> " before each read
+};
+
+// The console over a file holding input (and one taking the output), in this process.
+Reading read_all(const std::string& input) {
+    testing::TempDir dir;
+    dir.write("in", input);
+    const int in = open((dir.path() + "/in").c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = open((dir.path() + "/out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    Reading r;
+    {
+        Terminal terminal(in, out);
+        StdConsole console(terminal);
+        for (;;) {
+            console.write("> ");
+            std::optional<std::string> line = console.read_line();
+            if (!line) break;
+            r.lines.push_back(std::move(*line));
+        }
+    }
+    close(in);
+    close(out);
+    r.shown = dir.read("out");
+    return r;
+}
+
+// A line of more than 1 MiB is refused with one error line and the prompt again, and the
+// rest of it up to its line break is dropped, however it arrives; 1 MiB is still a line.
+TEST(StdConsole, OverLongLinesAreRefused) {
+    const std::string longest(max_line_bytes, 'a'), over(max_line_bytes + 1, 'b'),
+        far_over(3 * max_line_bytes, 'c');
+    const std::string error(too_long_line_error);
+    struct Case {
+        const char* what;
+        std::string input;
+        std::vector<std::string> lines;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"1 MiB", longest + "\nok\n", {longest, "ok"}, "> > > "},
+        {"1 MiB and a byte", over + "\nok\n", {"ok"}, "> " + error + "> > "},
+        {"far over, then a line", far_over + "\nok\n", {"ok"}, "> " + error + "> > "},
+        {"far over, at the end", "ok\n" + far_over, {"ok"}, "> > " + error + "> "},
+        {"two", over + "\n" + far_over + "\r\nok", {"ok"}, "> " + error + "> " + error + "> > "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Reading r = read_all(c.input);
+        EXPECT_EQ(r.lines, c.lines);
+        EXPECT_EQ(r.shown, c.shown);
+    }
 }
 
 }  // namespace

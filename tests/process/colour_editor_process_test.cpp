@@ -29,16 +29,14 @@ void open_editor(PtyProgram& p, const std::string& answer) {
     p.send(answer);
 }
 
-// From the Customize Account screen back out of the program.
-void leave_program(PtyProgram& p) {
+// From the Customize Account screen back out of the program, which ends with status 0 and
+// the terminal in the mode it had before.
+void leave_program(PtyProgram& p, const termios& before) {
     p.send("x\n");
     ASSERT_TRUE(p.wait_for("(c) - Customize Account")) << p.output();
     p.send("x\n");
     ASSERT_TRUE(p.wait_for("V.0.4.23 Alpha")) << p.output();
-    p.send("x\n");
-    ASSERT_TRUE(p.wait_for("Are you sure want to quit?")) << p.output();
-    p.send("1\n");
-    ASSERT_TRUE(p.wait_for("Bye!")) << p.output();
+    quit_from_title(p, before);
 }
 
 struct PtyTest : ::testing::Test {
@@ -55,11 +53,7 @@ TEST_F(PtyTest, KeysChangeTheColourAndTheTerminalIsRestored) {
     p.send("aasDau");
     ASSERT_TRUE(p.wait_for("(1) - Foreground Color #efefff")) << p.output();
     EXPECT_TRUE(same_mode(p.mode(), before));
-    ASSERT_NO_FATAL_FAILURE(leave_program(p));
-    const int status = p.finish();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(same_mode(p.mode(), before));
+    ASSERT_NO_FATAL_FAILURE(leave_program(p, before));
     EXPECT_EQ(dir.read("data/user_data.txt"), "Tester\n0\nThailand\n239;239;255\n0;0;0\n");
     EXPECT_EQ(p.output().find("\x1b[>"), std::string::npos);  // no kitty flags pushed
 }
@@ -84,11 +78,7 @@ TEST_F(PtyTest, KittyProtocolEvents) {
     ASSERT_TRUE(p.wait_for("\x1b[<u")) << p.output();
     ASSERT_TRUE(p.wait_for("(1) - Foreground Color #ffdfff")) << p.output();
     EXPECT_TRUE(same_mode(p.mode(), before));
-    ASSERT_NO_FATAL_FAILURE(leave_program(p));
-    const int status = p.finish();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(same_mode(p.mode(), before));
+    ASSERT_NO_FATAL_FAILURE(leave_program(p, before));
     EXPECT_EQ(dir.read("data/user_data.txt"), "Tester\n0\nThailand\n255;223;255\n0;0;0\n");
 }
 
@@ -124,6 +114,80 @@ TEST_F(PtyTest, InterruptedEditorRestoresTheTerminal) {
             << p.output().substr(p.output().size() - 20);
         EXPECT_EQ(dir.read("data/user_data.txt"), test_profile);
     }
+}
+
+// Stopped in the editor (SIGTSTP, or Ctrl-Z read as a key, as a shell's job): the terminal is
+// as it was found while the program stands still; once continued, the editor is drawn again
+// and reads single keys (an arrow moves the channel instead of showing as ^[[C), and the
+// terminal is left as it was found.
+TEST_F(PtyTest, StopAndContinueInTheEditor) {
+    struct Case {
+        const char* what;
+        bool kitty;
+        const char* stop;  // the Ctrl-Z key; nullptr for SIGTSTP
+    };
+    const Case cases[] = {
+        {"SIGTSTP", false, nullptr},
+        {"Ctrl-Z key", false, "\x1a"},
+        {"SIGTSTP, kitty protocol", true, nullptr},
+        {"Ctrl-Z key, kitty protocol", true, "\x1b[122;5u"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PtyProgram p(dir.path(), PtyProgram::Start::Job);
+        const termios before = p.mode();
+        ASSERT_NO_FATAL_FAILURE(
+            open_editor(p, c.kitty ? "\x1b[?0u" + device_answer : device_answer));
+        if (c.kitty) {
+            ASSERT_TRUE(p.wait_for("\x1b[>11u")) << p.output();
+        }
+        p.send(c.kitty ? "\x1b[97u\x1b[97;1:3u" : "a");  // red down by 8
+        ASSERT_TRUE(p.wait_for("247 | f7")) << p.output();
+        if (c.stop)
+            p.send(c.stop);
+        else
+            p.signal(SIGTSTP);
+        ASSERT_TRUE(p.wait_stopped()) << p.output();
+        if (c.kitty) {
+            EXPECT_TRUE(p.wait_for("\x1b[<u")) << p.output();
+        }
+        EXPECT_TRUE(p.wait_for("\x1b[?25h")) << p.output();
+        EXPECT_TRUE(same_mode(p.mode(), before));
+        p.signal(SIGCONT);
+        if (c.kitty) {
+            EXPECT_TRUE(p.wait_for("\x1b[>11u")) << p.output();
+        }
+        ASSERT_TRUE(p.wait_for("\x1b[H\x1b[J\x1b[?25l\r\nColor Editor")) << p.output();
+        ASSERT_TRUE(p.wait_for("247 | f7")) << p.output();
+        EXPECT_FALSE(p.mode().c_lflag & (ICANON | ECHO));
+        p.send(c.kitty ? "\x1b[1;1:1C\x1b[1;1:3C" : "\x1b[C");  // red up by 8
+        ASSERT_TRUE(p.wait_for("255 | ff")) << p.output();
+        p.send(c.kitty ? "\x1b[117u" : "u");
+        ASSERT_TRUE(p.wait_for("(1) - Foreground Color #ffffff")) << p.output();
+        EXPECT_EQ(p.output().find("^["), std::string::npos);
+        EXPECT_TRUE(same_mode(p.mode(), before));
+        ASSERT_NO_FATAL_FAILURE(leave_program(p, before));
+    }
+}
+
+// A paste of 64 KiB of keys: each key is acted on, but the editor is drawn a bounded number
+// of times (once per key, it printed hundreds of megabytes).
+TEST_F(PtyTest, PasteIsDrawnABoundedNumberOfTimes) {
+    PtyProgram p(dir.path());
+    const termios before = p.mode();
+    ASSERT_NO_FATAL_FAILURE(open_editor(p, device_answer));
+    const std::size_t from = p.output().size();
+    std::string paste;
+    for (int i = 0; i < 32767; ++i) paste += "ad";  // red down and up by 8
+    paste += "aa";                                  // red down by 16
+    p.send(paste + "u");
+    ASSERT_TRUE(p.wait_for("(1) - Foreground Color #efffff")) << p.output().substr(from, 2000);
+    std::size_t drawings = 0;
+    for (std::size_t at = p.output().find("Color Editor", from); at != std::string::npos;
+         at = p.output().find("Color Editor", at + 1))
+        ++drawings;
+    EXPECT_LE(drawings, 64u) << "for " << paste.size() << " keys";
+    ASSERT_NO_FATAL_FAILURE(leave_program(p, before));
 }
 
 }  // namespace

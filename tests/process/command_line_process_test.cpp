@@ -39,8 +39,7 @@ TEST(CommandLineProcess, AnyOtherArgumentIsAUsageErrorWithStatusTwo) {
         ProcessResult r = run_program(dir.path(), args, "x\n1\n");
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.output, "");
-        EXPECT_NE(r.error.find("\nUsage: numbrook [--no-history]\n"), std::string::npos)
-            << r.error;
+        EXPECT_NE(r.error.find("\nUsage: numbrook [--no-history]\n"), std::string::npos) << r.error;
         EXPECT_FALSE(dir.exists("data"));
     }
 }

@@ -127,11 +127,9 @@ TEST(Crash, ProfileWriteStoppedAtAnyStepLeavesTheOldOrTheNewFile) {
     const std::string next_profile = "Ann\n12\nAfghanistan\n1;2;3\n4;5;6\nkept\r\nlast";
     const std::string path = dir.path() + "/data/user_data.txt";
     const auto award = [](DiskFiles& f) {
-        const FileRead r = f.read(profile_path, max_profile_file);
-        ProfileRead p = parse_profile(r.data);
+        ProfileRead p = parse_profile(f.read(profile_path, max_profile_file).value_or(""));
         p.player->gain_exp(5);
-        std::string err;
-        if (!write_data(*p.player, f, &err)) _exit(3);
+        if (!write_data(*p.player, f)) _exit(3);
     };
     int stop = 1;
     for (; stop < 50; ++stop) {

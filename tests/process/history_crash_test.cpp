@@ -31,7 +31,7 @@ bool record_stopped_at(int stop, const std::string& folder, const HistorySession
         DiskFiles files(folder);
         HistoryOpening opening;
         std::unique_ptr<History> h = History::open(files, HistoryAccess::Record, opening);
-        if (h == nullptr || !h->add(s).empty()) _exit(3);
+        if (h == nullptr || !h->add(s).ok()) _exit(3);
         _exit(0);
     }
     int status = 0;
@@ -78,7 +78,7 @@ TEST(HistoryCrash, RecordingStoppedAtAnyStepKeepsEveryGameWholeOrOut) {
                 HistoryOpening opening;
                 std::unique_ptr<History> h = History::open(files, HistoryAccess::Record, opening);
                 ASSERT_NE(h, nullptr) << opening.problem;
-                for (std::size_t i = 0; i < 2; ++i) ASSERT_EQ(h->add(games[i]), "");
+                for (std::size_t i = 0; i < 2; ++i) ASSERT_EQ(outcome(h->add(games[i])), "ok");
                 before = 2;
             }
             const bool finished = record_stopped_at(stop, dir.path(), games[2]);
@@ -91,7 +91,7 @@ TEST(HistoryCrash, RecordingStoppedAtAnyStepKeepsEveryGameWholeOrOut) {
                 EXPECT_EQ(now, before + 1);
             }
             // It records again.
-            EXPECT_EQ(h->add(games[0]), "");
+            EXPECT_EQ(outcome(h->add(games[0])), "ok");
             EXPECT_EQ(whole_games(*h), now + 1);
             if (finished) break;
         }

@@ -39,16 +39,14 @@ std::string read_and_remove(const std::string& path) {
     return ss.str();
 }
 
-// Runs the program in folder with args, input on standard input, standard output to out and
-// standard error to its own file when split_error, else into the output.
+// Runs the program in folder with args, standard input from the file in, standard output to
+// out and standard error to its own file when split_error, else into the output.
 ProcessResult run_in(const std::string& folder, const std::vector<std::string>& args,
-                     const std::string& input, bool split_error) {
-    std::string in = folder + "/.stdin", out = folder + "/.stdout", err = folder + "/.stderr";
-    {
-        std::ofstream f(in, std::ios::binary);
-        f << input;
-    }
-    std::string cmd = "cd " + quote(folder) + " && " + quote(NUMBROOK_BINARY);
+                     const std::string& in, bool split_error, long memory_limit_kib = -1) {
+    std::string out = folder + "/.stdout", err = folder + "/.stderr";
+    std::string cmd = "cd " + quote(folder) + " && ";
+    if (memory_limit_kib >= 0) cmd += "ulimit -v " + std::to_string(memory_limit_kib) + " && ";
+    cmd += quote(NUMBROOK_BINARY);
     for (const std::string& a : args) cmd += " " + quote(a);
     cmd += " < " + quote(in) + " > " + quote(out) + (split_error ? " 2>" + quote(err) : " 2>&1");
     int rc = std::system(cmd.c_str());
@@ -56,18 +54,35 @@ ProcessResult run_in(const std::string& folder, const std::vector<std::string>& 
     r.status = (rc != -1 && WIFEXITED(rc)) ? WEXITSTATUS(rc) : -1;
     r.output = read_and_remove(out);
     if (split_error) r.error = read_and_remove(err);
+    return r;
+}
+
+// run_in with the input written to a file in the folder first.
+ProcessResult run_with_input(const std::string& folder, const std::vector<std::string>& args,
+                             const std::string& input, bool split_error) {
+    const std::string in = folder + "/.stdin";
+    {
+        std::ofstream f(in, std::ios::binary);
+        f << input;
+    }
+    ProcessResult r = run_in(folder, args, in, split_error);
     std::remove(in.c_str());
     return r;
 }
 }  // namespace
 
 ProcessResult run_program(const std::string& folder, const std::string& input) {
-    return run_in(folder, {}, input, false);
+    return run_with_input(folder, {}, input, false);
 }
 
 ProcessResult run_program(const std::string& folder, const std::vector<std::string>& args,
                           const std::string& input) {
-    return run_in(folder, args, input, true);
+    return run_with_input(folder, args, input, true);
+}
+
+ProcessResult run_program_reading(const std::string& folder, const std::string& input_path,
+                                  long memory_limit_kib) {
+    return run_in(folder, {}, input_path, false, memory_limit_kib);
 }
 
 PipeProgram::PipeProgram(const std::string& folder, long file_size_limit) {

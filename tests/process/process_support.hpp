@@ -52,6 +52,10 @@ class PipeProgram {
 
 // Runs the built program in folder with the given standard input.
 ProcessResult run_program(const std::string& folder, const std::string& input);
+// The same with standard input read from a file or device (/dev/zero, say); with
+// memory_limit_kib, the program's address space is held to it (ulimit -v).
+ProcessResult run_program_reading(const std::string& folder, const std::string& input_path,
+                                  long memory_limit_kib = -1);
 // The same with arguments, keeping standard output and standard error apart.
 ProcessResult run_program(const std::string& folder, const std::vector<std::string>& args,
                           const std::string& input);

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace numbrook {
@@ -35,14 +35,14 @@ TEST(CommandLine, HelpStartsWithTheUsageAndListsBothOptions) {
     EXPECT_EQ(c.request, Request::Help);
     EXPECT_EQ(c.status, 0);
     EXPECT_EQ(c.text.rfind("Usage: numbrook [--no-history]\n", 0), 0u) << c.text;
-    for (const char* part : {"\n      --help     display this help and exit\n",
-                             "\n      --version  output version information and exit\n",
-                             "$NUMBROOK_HOME, else $XDG_DATA_HOME/numbrook, else "
-                             "~/.local/share/numbrook",
-                             "\n      --no-history  play without recording games in the history\n",
-                             "\n  stats ", "\n      --since DATE ", "\n      --json ",
-                             "\n      --csv ", "\n  import FILE...",
-                             "\nFull documentation: man 6 numbrook\n"})
+    for (const char* part :
+         {"\n      --help     display this help and exit\n",
+          "\n      --version  output version information and exit\n",
+          "$NUMBROOK_HOME, else $XDG_DATA_HOME/numbrook, else "
+          "~/.local/share/numbrook",
+          "\n      --no-history  play without recording games in the history\n", "\n  stats ",
+          "\n      --since DATE ", "\n      --json ", "\n      --csv ", "\n  import FILE...",
+          "\nFull documentation: man 6 numbrook\n"})
         EXPECT_NE(c.text.find(part), std::string::npos) << part;
 }
 

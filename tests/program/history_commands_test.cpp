@@ -31,8 +31,8 @@ struct Folder {
     std::string command(const std::vector<std::string>& args, int expected_status = 0,
                         bool colour = false) {
         const CommandLine c = read_command_line(args);
-        const int status = c.request == Request::Stats ? run_stats(app, c, colour, errors)
-                                                       : run_import(app, c);
+        const int status =
+            c.request == Request::Stats ? run_stats(app, c, colour, errors) : run_import(app, c);
         EXPECT_EQ(status, expected_status);
         return console.take();
     }
@@ -41,7 +41,7 @@ struct Folder {
 // A game of three rounds of 4 + 4 (range 4 to 4), answered 8, 8 and 9, then Next Game; back
 // in the game options menu.
 const std::vector<std::string> one_game = {"s", "2", "4", "4", "q1 3", "s",
-                                           "8", "8", "9", "n",  "",     ""};
+                                           "8", "8", "9", "n", "",     ""};
 
 TEST(HistoryCommands, TwoGamesPlayedShowInTheReportAndItsJson) {
     Folder f;
@@ -53,13 +53,11 @@ TEST(HistoryCommands, TwoGamesPlayedShowInTheReportAndItsJson) {
     EXPECT_EQ(f.console.take().find("[Error]"), std::string::npos);
     const std::string report = f.command({"stats"});
     for (const char* part : {"Games played     : 2\n", "Questions played : 6 (4 right, 66.7%)\n",
-                             "  3 rounds, 4 - 4, +, normal: 2 games\n",
-                             "      2x  4 + 4 = ?? 8\n"})
+                             "  3 rounds, 4 - 4, +, normal: 2 games\n", "      2x  4 + 4 = ?? 8\n"})
         EXPECT_NE(report.find(part), std::string::npos) << part << "\n" << report;
     EXPECT_EQ(report.find('\x1b'), std::string::npos);
     const std::string json = f.command({"stats", "--json"});
-    EXPECT_NE(json.find("\"games\": 2, \"questions\": 6, \"right\": 4"), std::string::npos)
-        << json;
+    EXPECT_NE(json.find("\"games\": 2, \"questions\": 6, \"right\": 4"), std::string::npos) << json;
     EXPECT_NE(json.find("\"most_missed\": [{\"question\": \"4 + 4 = ?? \", \"expected\": \"8\", "
                         "\"misses\": 2}]"),
               std::string::npos)
@@ -96,8 +94,7 @@ TEST(HistoryCommands, SavedGamesAreImportedOnceAndOthersNamed) {
               "[Error] Could not read none.json (No such file or directory)\n");
     EXPECT_EQ(f.command({"import", "b.txt"}), "Skipped b.txt: imported before\n");
     const std::string json = f.command({"stats", "--json"});
-    EXPECT_NE(json.find("\"games\": 2, \"questions\": 6, \"right\": 4"), std::string::npos)
-        << json;
+    EXPECT_NE(json.find("\"games\": 2, \"questions\": 6, \"right\": 4"), std::string::npos) << json;
     // The expected answers were worked out: 9 - 6 was answered 2 where 3 was expected.
     EXPECT_NE(json.find("{\"question\": \"9 - 6 = ?? \", \"expected\": \"3\", \"misses\": 2}"),
               std::string::npos)

@@ -12,6 +12,7 @@
 #include "numbrook/records/country_scan.hpp"
 #include "support/country_lists.hpp"
 #include "support/doubles.hpp"
+#include "support/outcome.hpp"
 
 namespace numbrook {
 namespace {
@@ -19,6 +20,7 @@ namespace {
 using testing::code_of;
 using testing::country_json;
 using testing::name_of;
+using testing::outcome;
 using testing::TempDir;
 
 // ---------------------------------------------------------------- the streaming readers
@@ -37,21 +39,20 @@ TEST(CountryStream, OnlyNamedElementObjectsCount) {
     ])");
     const std::string path = "list.json";
     DiskFiles files(dir.path());
-    std::string err;
-    EXPECT_EQ(count_countries(files, path, &err), 4u) << err;
+    EXPECT_EQ(count_countries(files, path).value_or(0), 4u);
 
-    auto all = read_country_rows(files, path, 0, 10, &err);
-    ASSERT_TRUE(all) << err;
+    auto all = read_country_rows(files, path, 0, 10);
+    ASSERT_EQ(outcome(all), "ok");
     EXPECT_EQ(all->names, (std::vector<std::string>{"A", "B", "C", "E"}));
     EXPECT_EQ(all->codes, (std::vector<std::string>{"a", "b", "", ""}));
 
-    auto middle = read_country_rows(files, path, 1, 2, &err);
-    ASSERT_TRUE(middle) << err;
+    auto middle = read_country_rows(files, path, 1, 2);
+    ASSERT_EQ(outcome(middle), "ok");
     EXPECT_EQ(middle->names, (std::vector<std::string>{"B", "C"}));
     EXPECT_EQ(middle->codes, (std::vector<std::string>{"b", ""}));
 
-    auto beyond = read_country_rows(files, path, 4, 10, &err);
-    ASSERT_TRUE(beyond) << err;
+    auto beyond = read_country_rows(files, path, 4, 10);
+    ASSERT_EQ(outcome(beyond), "ok");
     EXPECT_TRUE(beyond->names.empty());
     EXPECT_TRUE(beyond->codes.empty());
 }
@@ -61,12 +62,11 @@ TEST(CountryStream, PagesOfALongListAcrossBufferBoundaries) {
     dir.write("list.json", country_json(5000));
     const std::string path = "list.json";
     DiskFiles files(dir.path());
-    std::string err;
-    EXPECT_EQ(count_countries(files, path, &err), 5000u);
+    EXPECT_EQ(count_countries(files, path).value_or(0), 5000u);
     for (std::uint64_t start : {0u, 10u, 1230u, 4990u, 4995u}) {
         SCOPED_TRACE(start);
-        auto rows = read_country_rows(files, path, start, 10, &err);
-        ASSERT_TRUE(rows) << err;
+        auto rows = read_country_rows(files, path, start, 10);
+        ASSERT_EQ(outcome(rows), "ok");
         std::size_t want = std::min<std::uint64_t>(10, 5000 - start);
         ASSERT_EQ(rows->names.size(), want);
         for (std::size_t k = 0; k < want; ++k) {
@@ -205,26 +205,25 @@ TEST(CountryStream, AgreesWithTheDocumentReadingOfRandomLists) {
         SCOPED_TRACE(text.substr(0, 300));
         dir.write("list.json", text);
         const std::optional<Expected> want = reference(text);
-        std::string err;
-        const auto n = count_countries(files, "list.json", &err);
-        ASSERT_EQ(n.has_value(), want.has_value()) << err;
+        const auto n = count_countries(files, "list.json");
+        ASSERT_EQ(n.ok(), want.has_value()) << outcome(n);
         if (!want) {
             ++faults;
-            EXPECT_NE(err, "");
+            EXPECT_TRUE(n.reason().starts_with("is not a valid country list (")) << n.reason();
             continue;
         }
         ++lists;
         ASSERT_EQ(*n, want->names.size());
-        FileStream f = files.open_read("list.json");
+        Result<std::unique_ptr<InputStream>> f = files.open_read("list.json");
+        ASSERT_EQ(outcome(f), "ok");
         std::uint64_t named = 0;
-        if (scan_country_list(*f.stream, ListPass::Count, 0, 0, nullptr, named) ==
-            ScanOutcome::Read) {
+        if (scan_country_list(**f, ListPass::Count, 0, 0, nullptr, named) == ScanOutcome::Read) {
             ++scanned;
             EXPECT_EQ(named, want->names.size());
         }
         for (std::uint64_t start = 0; start <= *n; start += 3) {
-            auto rows = read_country_rows(files, "list.json", start, 3, &err);
-            ASSERT_TRUE(rows) << err;
+            auto rows = read_country_rows(files, "list.json", start, 3);
+            ASSERT_EQ(outcome(rows), "ok");
             const std::size_t end = std::min<std::size_t>(want->names.size(), start + 3);
             EXPECT_EQ(rows->names, std::vector<std::string>(want->names.begin() + start,
                                                             want->names.begin() + end));
@@ -261,11 +260,11 @@ TEST(CountryStream, QuickScannerReadsWellFormedListsOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         dir.write("list.json", c.text);
-        FileStream f = files.open_read("list.json");
-        ASSERT_TRUE(f.stream);
+        Result<std::unique_ptr<InputStream>> f = files.open_read("list.json");
+        ASSERT_EQ(outcome(f), "ok");
         std::vector<std::string> names;
         std::uint64_t named = 0;
-        const ScanOutcome got = scan_country_list(*f.stream, ListPass::Names, 0, 10, &names, named);
+        const ScanOutcome got = scan_country_list(**f, ListPass::Names, 0, 10, &names, named);
         EXPECT_EQ(got == ScanOutcome::Read, c.read);
         if (c.read && !names.empty()) {
             EXPECT_EQ(names[0], "A\xc3\xa9\"");

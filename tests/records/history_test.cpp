@@ -40,7 +40,7 @@ std::int64_t count(History& h, const std::string& sql) {
 std::unique_ptr<History> fixture_history(DiskFiles& files) {
     std::unique_ptr<History> h = open_history(files, HistoryAccess::Record);
     EXPECT_NE(h, nullptr);
-    for (const HistorySession& s : fixture_sessions()) EXPECT_EQ(h->add(s), "");
+    for (const HistorySession& s : fixture_sessions()) EXPECT_EQ(outcome(h->add(s)), "ok");
     return h;
 }
 
@@ -52,7 +52,7 @@ TEST(History, AGameIsRecordedWithItsSetupTotalsAndRounds) {
     std::unique_ptr<History> h = open_history(files, HistoryAccess::Record, &opening);
     ASSERT_NE(h, nullptr) << opening.problem;
     EXPECT_EQ(opening.problem, "");
-    EXPECT_EQ(h->record_game(example_record(), example_results(), example_time), "");
+    EXPECT_EQ(outcome(h->record_game(example_record(), example_results(), example_time)), "ok");
 
     sql::Statement st;
     ASSERT_TRUE(h->database()
@@ -163,10 +163,9 @@ TEST(HistoryReport, FiguresOfTheWholeHistory) {
     dir.write("data/.keep", "");
     DiskFiles files(dir.path());
     std::unique_ptr<History> h = fixture_history(files);
-    std::string err;
-    const std::optional<ProgressReport> rep =
-        progress_report(h.get(), std::nullopt, day_number(2026, 3, 5), &err);
-    ASSERT_TRUE(rep) << err;
+    const Result<ProgressReport> rep =
+        progress_report(h.get(), std::nullopt, day_number(2026, 3, 5));
+    ASSERT_TRUE(rep) << outcome(rep);
     EXPECT_EQ(*rep, expected_report());
 }
 
@@ -175,10 +174,9 @@ TEST(HistoryReport, FiguresSinceADayCountOnlyTheGamesFromThatDay) {
     dir.write("data/.keep", "");
     DiskFiles files(dir.path());
     std::unique_ptr<History> h = fixture_history(files);
-    std::string err;
     const std::int64_t d4 = day_number(2026, 3, 4), d5 = day_number(2026, 3, 5);
-    const std::optional<ProgressReport> rep = progress_report(h.get(), d4, d5, &err);
-    ASSERT_TRUE(rep) << err;
+    const Result<ProgressReport> rep = progress_report(h.get(), d4, d5);
+    ASSERT_TRUE(rep) << outcome(rep);
     EXPECT_EQ(rep->games, 2);
     EXPECT_EQ(rep->questions, 5);
     EXPECT_EQ(rep->right, 3);
@@ -202,17 +200,15 @@ TEST(HistoryReport, APeriodHoldingEveryGameGivesTheSummariesFigures) {
     dir.write("data/.keep", "");
     DiskFiles files(dir.path());
     std::unique_ptr<History> h = fixture_history(files);
-    std::string err;
-    std::optional<ProgressReport> rep =
-        progress_report(h.get(), day_number(2026, 1, 1), day_number(2026, 3, 5), &err);
-    ASSERT_TRUE(rep) << err;
+    Result<ProgressReport> rep =
+        progress_report(h.get(), day_number(2026, 1, 1), day_number(2026, 3, 5));
+    ASSERT_TRUE(rep) << outcome(rep);
     rep->since.reset();
     EXPECT_EQ(*rep, expected_report());
 }
 
 TEST(HistoryReport, NoHistoryIsAnEmptyReport) {
-    std::string err;
-    const std::optional<ProgressReport> rep = progress_report(nullptr, std::nullopt, 100, &err);
+    const Result<ProgressReport> rep = progress_report(nullptr, std::nullopt, 100);
     ASSERT_TRUE(rep);
     EXPECT_EQ(rep->games, 0);
     EXPECT_EQ(rep->calendar.size(), static_cast<std::size_t>(calendar_days));
@@ -227,9 +223,10 @@ TEST(HistoryReport, CsvHasOneRowPerQuestionWithTextsQuoted) {
     ASSERT_NE(h, nullptr);
     HistorySession s = fixture_sessions()[0];
     s.rounds[0].typed = "a,\"b\"\n";
-    ASSERT_EQ(h->add(s), "");
+    ASSERT_EQ(outcome(h->add(s)), "ok");
     std::string csv;
-    EXPECT_EQ(history_csv(*h, std::nullopt, [&csv](std::string_view t) { csv += t; }), "");
+    EXPECT_EQ(outcome(history_csv(*h, std::nullopt, [&csv](std::string_view t) { csv += t; })),
+              "ok");
     EXPECT_EQ(csv, std::string(history_csv_header) +
                        "1,classic,2026-03-02,1772445600,0,1,2 + 3 = ?? ,+,2,3,\"a,\"\"b\"\"\n\",5,"
                        "1,1.0\r\n"
@@ -247,12 +244,12 @@ TEST(History, TwoGamesRecordingAtOnceAreBothRecorded) {
     // The first holds the write lock while the second starts recording.
     ASSERT_TRUE(first->database().exec("BEGIN IMMEDIATE").ok());
     std::string second_err = "not run";
-    std::thread other([&] { second_err = second->add(fixture_sessions()[1]); });
+    std::thread other([&] { second_err = outcome(second->add(fixture_sessions()[1])); });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(first->database().exec("COMMIT").ok());
-    EXPECT_EQ(first->add(fixture_sessions()[0]), "");
+    EXPECT_EQ(outcome(first->add(fixture_sessions()[0])), "ok");
     other.join();
-    EXPECT_EQ(second_err, "");
+    EXPECT_EQ(second_err, "ok");
     EXPECT_EQ(count(*first, "SELECT count(*) FROM sessions"), 2);
 }
 
@@ -264,11 +261,10 @@ TEST(History, ASavedGameImportedIsKnownByItsDigest) {
     ASSERT_NE(h, nullptr);
     HistorySession s = fixture_sessions()[0];
     s.source = "abc";
-    std::string err;
-    EXPECT_FALSE(h->has_source("abc", &err));
-    ASSERT_EQ(h->add(s), "");
-    EXPECT_TRUE(h->has_source("abc", &err));
-    EXPECT_NE(h->add(s), "");  // the same source twice is refused whole
+    EXPECT_EQ(h->has_source("abc").value_or(true), false);
+    ASSERT_EQ(outcome(h->add(s)), "ok");
+    EXPECT_EQ(h->has_source("abc").value_or(false), true);
+    EXPECT_NE(outcome(h->add(s)), "ok");  // the same source twice is refused whole
     EXPECT_EQ(count(*h, "SELECT count(*) FROM sessions"), 1);
     EXPECT_EQ(count(*h, "SELECT count(*) FROM rounds"), 3);
     EXPECT_EQ(count(*h, "SELECT sum(games) FROM days"), 1);
@@ -368,10 +364,9 @@ TEST(History, AHistoryOfANewerVersionIsStillRead) {
     std::unique_ptr<History> h = open_history(files, HistoryAccess::Read, &opening);
     ASSERT_NE(h, nullptr);
     EXPECT_NE(opening.problem.find("newer Numbrook"), std::string::npos);
-    std::string err;
-    const std::optional<ProgressReport> rep =
-        progress_report(h.get(), std::nullopt, day_number(2026, 3, 5), &err);
-    ASSERT_TRUE(rep) << err;
+    const Result<ProgressReport> rep =
+        progress_report(h.get(), std::nullopt, day_number(2026, 3, 5));
+    ASSERT_TRUE(rep) << outcome(rep);
     EXPECT_EQ(rep->games, 3);
 }
 
@@ -390,14 +385,14 @@ TEST(History, AFullDiskLeavesTheHistoryAsItWas) {
         ASSERT_EQ(stat((dir.path() + "/" + history_path).c_str(), &st), 0);
         FileSizeLimit limit(static_cast<rlim_t>(st.st_size) + 64 * 1024);
         ASSERT_TRUE(limit.ok());
-        err = h->add(big);
+        err = outcome(h->add(big));
     }
-    EXPECT_NE(err, "");
+    EXPECT_NE(err, "ok");
     EXPECT_EQ(count(*h, "SELECT count(*) FROM sessions"), 3);
     EXPECT_EQ(count(*h, "SELECT count(*) FROM rounds"), 8);
     EXPECT_EQ(count(*h, "SELECT sum(questions) FROM days"), 8);
     // And the next game records.
-    EXPECT_EQ(h->add(fixture_sessions()[2]), "");
+    EXPECT_EQ(outcome(h->add(fixture_sessions()[2])), "ok");
     h.reset();
     std::unique_ptr<History> again = open_history(files, HistoryAccess::Read);
     ASSERT_NE(again, nullptr);

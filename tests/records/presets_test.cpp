@@ -7,12 +7,14 @@
 
 #include "numbrook/records/default_data.hpp"
 #include "support/doubles.hpp"
+#include "support/outcome.hpp"
 
 namespace numbrook {
 namespace {
 
 using testing::FaultyFiles;
 using testing::MemoryFiles;
+using testing::outcome;
 
 const std::string empty_slot = R"({"empty": true, "round": 10, "ran_num": {"1": 0, "2": 10}, )"
                                R"("operation": {"add": "1", "min": "0", "mul": "0", "div": "0"}})";
@@ -41,10 +43,7 @@ struct Folder {
         return read_presets(files);
     }
     std::string content() const { return disk.content(preset_path); }
-    void save(const Presets& p) {
-        std::string err;
-        EXPECT_TRUE(save_presets(p, files, &err)) << err;
-    }
+    void save(const Presets& p) { EXPECT_EQ(outcome(save_presets(p, files)), "ok"); }
 };
 
 TEST(Presets, NewFileHoldsFiveEmptySlots) {
@@ -52,7 +51,7 @@ TEST(Presets, NewFileHoldsFiveEmptySlots) {
     EXPECT_EQ(write_json(default_presets_doc()), five_empty());
 
     Folder f;
-    EXPECT_EQ(create_missing_presets(f.files),
+    EXPECT_EQ(create_missing_presets(f.files).notice,
               "Created the missing data/preset_data.json with five empty slots.");
     EXPECT_EQ(f.content(), five_empty());
     const Presets p = read_presets(f.files);
@@ -67,11 +66,11 @@ TEST(Presets, NewFileHoldsFiveEmptySlots) {
 TEST(Presets, ExistingFileIsNeverCreatedOver) {
     Folder f;
     f.disk.put(preset_path, "not json");
-    EXPECT_EQ(create_missing_presets(f.files), "");
+    EXPECT_EQ(create_missing_presets(f.files).notice, "");
     EXPECT_EQ(f.content(), "not json");
 
     MemoryFiles no_data_folder;
-    EXPECT_EQ(create_missing_presets(no_data_folder),
+    EXPECT_EQ(create_missing_presets(no_data_folder).notice,
               "[Error] Cannot create data/preset_data.json: No such file or directory");
 }
 
@@ -157,9 +156,7 @@ TEST(Presets, FailedWriteLeavesTheOldFile) {
     Presets p = f.read(five_empty());
     store_slot(p, 2, slot_of(GameConfig{}));
     f.files.fail_write_number = 1;
-    std::string err;
-    EXPECT_FALSE(save_presets(p, f.files, &err));
-    EXPECT_EQ(err, "Input/output error");
+    EXPECT_EQ(outcome(save_presets(p, f.files)), "failed: Input/output error");
     EXPECT_EQ(f.content(), five_empty());
 }
 

@@ -65,9 +65,8 @@ TEST(SavedGame, RoundCountWithALeadingZeroIsKeptAsTyped) {
     const std::string text = text_of(r);
     EXPECT_NE(text.find("1 + 1 = ??  10.0 2\n\n14 05 09 07 03 2025 +0700\n010 1 10 1 1 1 0\n"),
               std::string::npos);
-    std::string err;
-    const std::optional<JsonValue> doc = parse_json(json_of(r), &err);
-    ASSERT_TRUE(doc) << err;
+    const Result<JsonValue> doc = parse_json(json_of(r));
+    ASSERT_TRUE(doc) << doc.reason();
     EXPECT_EQ(doc->find("gameround")->object.size(), 10u);
     EXPECT_EQ(doc->find("gameround")->object.back().first, "10");
     EXPECT_EQ(doc->find("round")->kind, JsonValue::Kind::String);

@@ -14,13 +14,13 @@ namespace numbrook {
 namespace {
 
 using testing::FaultyFiles;
+using testing::outcome;
 using testing::ScriptedConsole;
 using testing::TempDir;
 
 // Loads the settings and prints the notice, as start-up does.
 Settings load_setting(Files& files, ScriptedConsole& console) {
-    std::string notice;
-    Settings s = numbrook::load_setting(files, &notice);
+    auto [s, notice] = numbrook::load_setting(files);
     if (!notice.empty()) console.write(notice + "\n");
     return s;
 }
@@ -55,22 +55,14 @@ struct Folder {
     }
 };
 
-TEST(SettingsTables, NamesUnitsAndKeysInOrder) {
-    EXPECT_EQ(setting_key[0], "CheckNum1IsGreaterNum2");
-    EXPECT_EQ(setting_key[9], "PathData");
-    EXPECT_EQ(setting_key[11], "DevMode");
-    EXPECT_EQ(setting_name[4], "Persentage Torrance");
-    EXPECT_EQ(setting_name[9], "Path to data files");
-    EXPECT_EQ(setting_unit[4], "%");
-    EXPECT_EQ(setting_unit[5], "s");
-    for (std::size_t i = 0; i < setting_count; ++i) {
-        EXPECT_EQ(setting_key_of(setting_key[i]), static_cast<SettingKey>(i));
-        if (i != 4 && i != 5) {
-            EXPECT_EQ(setting_unit[i], "") << i;
-        }
-    }
+// Each setting is found by its own file key, and only by it: no two rows share a key.
+TEST(SettingsTable, EachRowIsFoundByItsFileKey) {
+    for (std::size_t i = 0; i < setting_count; ++i)
+        EXPECT_EQ(setting_key_of(setting_table[i].file_key), static_cast<SettingKey>(i))
+            << setting_table[i].file_key;
     EXPECT_EQ(setting_key_of("NoSuchKey"), std::nullopt);
     EXPECT_EQ(setting_key_of("nocolor"), std::nullopt);
+    EXPECT_EQ(setting_key_of("Color16"), std::nullopt);  // the code's name, not the file's
 }
 
 TEST(SettingsFile, DefaultsWriteTheExactLine) {
@@ -96,7 +88,7 @@ TEST(SettingsFile, LoadSaveRoundTripKeepsKindsAndValues) {
     Settings s = f.load(text);
     EXPECT_EQ(f.console.output, "");
     EXPECT_EQ(setting_json(s), text);
-    EXPECT_TRUE(save_setting(s, f.files, nullptr));
+    EXPECT_TRUE(save_setting(s, f.files).ok());
     EXPECT_EQ(f.dir.read(setting_path), text);
 }
 
@@ -129,7 +121,7 @@ TEST(SettingsFile, UnknownMembersAreDroppedByTheNextSave) {
     text.insert(1, R"("Extra": [1, 2], )");
     text.insert(text.size() - 1, R"(, "Other": {"x": 1})");
     Settings s = f.load(text);
-    ASSERT_TRUE(save_setting(s, f.files, nullptr));
+    ASSERT_TRUE(save_setting(s, f.files).ok());
     EXPECT_EQ(f.dir.read(setting_path), default_line(f.dir.path()));
 }
 
@@ -138,7 +130,7 @@ TEST(SettingsFile, RealWholeValueStaysRealAndReadsAsWhole) {
     Settings s = f.load(file_with(f.dir.path(), "MaxComboScore", "5.0"));
     EXPECT_TRUE(std::holds_alternative<double>(s.get(SettingKey::MaxComboScore)));
     EXPECT_EQ(s.whole(SettingKey::MaxComboScore), 5);
-    ASSERT_TRUE(save_setting(s, f.files, nullptr));
+    ASSERT_TRUE(save_setting(s, f.files).ok());
     EXPECT_EQ(f.dir.read(setting_path), file_with(f.dir.path(), "MaxComboScore", "5.0"));
 }
 
@@ -152,7 +144,7 @@ TEST(SettingsFile, NonFiniteRealsSurviveTheFile) {
             EXPECT_TRUE(std::isnan(d));
         else
             EXPECT_EQ(d, v == "Infinity" ? INFINITY : -INFINITY);
-        ASSERT_TRUE(save_setting(s, f.files, nullptr));
+        ASSERT_TRUE(save_setting(s, f.files).ok());
         EXPECT_EQ(f.dir.read(setting_path), file_with(f.dir.path(), "PauseFinishDur", v));
     }
 }
@@ -171,7 +163,7 @@ TEST(SettingsFile, MembersOfOtherKindsAreKeptAndReadAsTheDefault) {
         EXPECT_EQ(s.real(SettingKey::MaxComboScore), 5.0) << v;
         EXPECT_EQ(f.console.output, "") << v;
         // Saved back exactly as it was written.
-        ASSERT_TRUE(save_setting(s, f.files, nullptr));
+        ASSERT_TRUE(save_setting(s, f.files).ok());
         EXPECT_EQ(f.dir.read(setting_path), file) << v;
     }
     // On/off settings of another kind read as their defaults, whichever way they are read.
@@ -186,7 +178,7 @@ TEST(SettingsFile, MembersOfOtherKindsAreKeptAndReadAsTheDefault) {
     s = f.load(R"({"NoColor": true})");
     SettingValue on = true;
     for (std::size_t i = 0; i < setting_count; ++i)
-        EXPECT_EQ(s.value[i], i == 8 ? on : defaults.value[i]) << setting_key[i];
+        EXPECT_EQ(s.value[i], i == 8 ? on : defaults.value[i]) << setting_table[i].file_key;
     EXPECT_EQ(f.console.output, "");
 }
 
@@ -267,13 +259,30 @@ TEST(SettingsFile, FailedSaveLeavesTheOldFileWhole) {
     Settings s = f.load(old);
     s.value[3] = Whole(12);
     f.files.fail_write_number = f.files.writes + 1;
-    std::string err;
-    EXPECT_FALSE(save_setting(s, f.files, &err));
-    EXPECT_FALSE(err.empty());
+    EXPECT_NE(outcome(save_setting(s, f.files)), "ok");
     EXPECT_EQ(f.dir.read(setting_path), old);
     // The next save goes through.
-    EXPECT_TRUE(save_setting(s, f.files, &err));
+    EXPECT_EQ(outcome(save_setting(s, f.files)), "ok");
     EXPECT_EQ(f.dir.read(setting_path), file_with(f.dir.path(), "MaxComboScore", "12"));
+}
+
+// A file the reader takes can hold texts whose escapes grow when written: such a file is not
+// written, since the next start would refuse it and lose every setting.
+TEST(SettingsFile, TextThatWouldNotReadBackIsNotWritten) {
+    Folder f;
+    std::string e_acute;
+    for (int i = 0; i < 300000; ++i) e_acute += "\xC3\xA9";  // 2 bytes here, 6 as \u00e9
+    const std::string old = file_with(f.dir.path(), "DevMode", "\"" + e_acute + "\"");
+    ASSERT_LE(old.size(), max_setting_file);
+    Settings s = f.load(old);
+    EXPECT_EQ(f.console.output, "");
+    EXPECT_FALSE(setting_file_fits(s));
+    EXPECT_EQ(outcome(save_setting(s, f.files)), "failed: would be larger than 1048576 bytes");
+    EXPECT_EQ(f.dir.read(setting_path), old);
+    s.set(SettingKey::DevMode, false);
+    EXPECT_TRUE(setting_file_fits(s));
+    EXPECT_EQ(outcome(save_setting(s, f.files)), "ok");
+    EXPECT_EQ(f.dir.read(setting_path), default_line(f.dir.path()));
 }
 
 TEST(SettingsFile, ResetThenSaveWritesTheDefaults) {
@@ -283,7 +292,7 @@ TEST(SettingsFile, ResetThenSaveWritesTheDefaults) {
     s.value[0] = Whole(0);
     reset_setting(s);
     EXPECT_EQ(s.value, default_settings(f.dir.path()).value);
-    ASSERT_TRUE(save_setting(s, f.files, nullptr));
+    ASSERT_TRUE(save_setting(s, f.files).ok());
     EXPECT_EQ(f.dir.read(setting_path), default_line(f.dir.path()));
 }
 
@@ -291,7 +300,7 @@ TEST(SettingsFile, EditedPathDataIsSavedButNotReadBack) {
     Folder f;
     Settings s = f.load(default_line(f.dir.path()));
     s.value[9] = std::string("C:\\Games\\data");
-    ASSERT_TRUE(save_setting(s, f.files, nullptr));
+    ASSERT_TRUE(save_setting(s, f.files).ok());
     EXPECT_EQ(f.dir.read(setting_path),
               file_with(f.dir.path(), "PathData", R"("C:\\Games\\data")"));
     Settings again = load_setting(f.files, f.console);

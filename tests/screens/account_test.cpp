@@ -220,6 +220,21 @@ TEST_F(AccountTest, HandEditedColourLinesAreShownAsTheDefaults) {
     EXPECT_EQ(profile(), "Tester\n0\nThailand\n255;255;255\n0;0;0\nkept\n");
 }
 
+// A colour held in memory that is not "{R};{G};{B}" is shown, and opens the editor, as its own
+// default: white for the foreground, black for the background.
+TEST_F(AccountTest, MalformedColoursAreTheirOwnDefaults) {
+    h.app.player->col_fg = "red";
+    h.app.player->col_bg = "1;2";
+    h.keys.hold({Key::X});  // each editor left at once, its colour stored as it opened
+    h.keys.hold({Key::X});
+    EXPECT_TRANSCRIPT(account("c") + customize("1") + std::string(editor_start) +
+                          editor_drawing("ffffff", 0, 8) + customize("2") +
+                          std::string(editor_start) + editor_drawing("000000", 0, 8) +
+                          customize("x") + account("x"),
+                      run({"c", "1", "2", "x", "x"}));
+    EXPECT_EQ(profile(), "Tester\n0\nThailand\n255;255;255\n0;0;0\n");
+}
+
 TEST_F(AccountTest, FailedWriteKeepsTheOldFileAndSaysSo) {
     h.files.fail_write_number = 1;
     Shown after;

@@ -15,6 +15,7 @@ namespace {
 using testing::FaultyFiles;
 using testing::lines;
 using testing::MemoryFiles;
+using testing::outcome;
 using testing::ScriptedConsole;
 
 Settings settings_with(bool no_color) {
@@ -224,8 +225,8 @@ TEST_F(WizardFixture, EndOfInputDuringTheWizardThrows) {
 class UnreadableFiles : public FaultyFiles {
   public:
     using FaultyFiles::FaultyFiles;
-    FileRead read(const std::string& path, std::size_t max_size) override {
-        if (path == "data/user_data.txt") return {ReadStatus::Failed, {}, "Permission denied"};
+    Result<std::string> read(const std::string& path, std::size_t max_size) override {
+        if (path == "data/user_data.txt") return fail("Permission denied");
         return FaultyFiles::read(path, max_size);
     }
 };
@@ -243,9 +244,7 @@ TEST_F(WizardFixture, UnreadableFileIsNeverOverwritten) {
                       console.output);
     EXPECT_EQ(disk.content("data/user_data.txt"), "Bob\n42\nJapan\n1;2;3\n4;5;6\n");
     EXPECT_EQ(p.name, "Alice");
-    std::string err;
-    EXPECT_FALSE(write_data(p, unreadable, &err));
-    EXPECT_EQ(err, "Permission denied");
+    EXPECT_EQ(outcome(write_data(p, unreadable)), "failed: Permission denied");
     EXPECT_EQ(disk.content("data/user_data.txt"), "Bob\n42\nJapan\n1;2;3\n4;5;6\n");
 }
 

@@ -12,12 +12,13 @@ namespace {
 
 // Keeps what it is given; answers with `failure`.
 struct KeptGames : GameLog {
-    std::string record_game(const GameRecord& r, const GameResults& res,
-                            const LocalTime& when) override {
+    Status record_game(const GameRecord& r, const GameResults& res,
+                       const LocalTime& when) override {
         games.push_back(r);
         results.push_back(res);
         times.push_back(when);
-        return failure;
+        if (failure.empty()) return {};
+        return fail(failure);
     }
     std::vector<GameRecord> games;
     std::vector<GameResults> results;
@@ -42,8 +43,8 @@ TEST(GameRecording, TheResultsRecordTheGameOnceAndShowNothingMore) {
     EXPECT_EQ(results_of(h, {"i", "", "d", "x"}), without);
     ASSERT_EQ(kept.games.size(), 1u);
     EXPECT_EQ(kept.games[0], example_record());
-    EXPECT_EQ(kept.results[0], compute_results(example_record(), h.app.setting.whole(
-                                                                     SettingKey::MaxComboScore)));
+    EXPECT_EQ(kept.results[0],
+              compute_results(example_record(), h.app.setting.whole(SettingKey::MaxComboScore)));
     // The time of the results, as the session info shows it.
     EXPECT_EQ(date_text(kept.times[0]), date_text(h.calendar.now()));
 }

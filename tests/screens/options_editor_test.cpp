@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <map>
+#include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "numbrook/program/program.hpp"
@@ -20,24 +21,27 @@ namespace {
 // 'o' other) and its text with the unit.
 struct Shown {
     char kind;
-    std::string_view text;
+    std::string text;
 };
-using Values = std::array<Shown, 12>;
+using Values = std::array<Shown, setting_count>;
 
-// The settings as the harness holds them; colour off means NoColor true.
+// The defaults of the settings table as the harness holds them; colour off means NoColor true.
 Values defaults(bool colour = false) {
-    return {{{'b', "True"},
-             {'b', "False"},
-             {'b', "True"},
-             {'w', "5"},
-             {'w', "25%"},
-             {'r', "1.5s"},
-             {'w', "6"},
-             {'b', "False"},
-             {'b', colour ? "False" : "True"},
-             {'s', "/numbrook/data"},
-             {'b', "True"},
-             {'b', "False"}}};
+    Values v;
+    for (std::size_t i = 0; i < setting_count; ++i) {
+        const std::string unit(setting_table[i].unit);
+        v[i] = std::visit(
+            [&](auto d) -> Shown {
+                using T = decltype(d);
+                if constexpr (std::is_same_v<T, bool>) return {'b', d ? "True" : "False"};
+                if constexpr (std::is_same_v<T, long>) return {'w', std::to_string(d) + unit};
+                if constexpr (std::is_same_v<T, double>) return {'r', float_text(d) + unit};
+                return {'s', "/numbrook/data"};  // the data folder of the harness's root
+            },
+            setting_table[i].default_value);
+    }
+    v[position(SettingKey::NoColor)] = {'b', colour ? "False" : "True"};
+    return v;
 }
 
 // How the screen is coloured: not at all, the normal palette, or the 16-colour one.
@@ -64,40 +68,24 @@ std::string value(Look look, const Shown& v) {
     }
 }
 
-const std::array<const char*, 12> names = {
-    "Check Num1 is Greater than Num2",
-    "Check Num2 is Greater than Num1",
-    "Check Answer is 1",
-    "Max Combo Score",
-    "Persentage Torrance",
-    "Pause After Finish Duration",
-    "Options Item Display",
-    "16 Color Mode",
-    "Disable Color",
-    "Path to data files",
-    "Confirmation Exit",
-    "Developer Mode",
-};
-
 std::string row(Look look, const Values& v, int n) {
-    const std::string name = names[n - 1];
+    const std::string name(setting_table[n - 1].name);
     return "(" + paint(look, "226", "11", std::to_string(n)) + ")" + (n < 10 ? "  " : " ") + name +
            std::string(40 - name.size(), ' ') + " [ " + value(look, v[n - 1]) + " ]";
 }
 
-// Items first to last with the section headers before them.
+// Items first to last, each after the headers of the section and the part it begins.
 std::vector<std::string> items(Look look, const Values& v, int first, int last) {
-    const std::map<int, std::vector<std::string>> headers = {
-        {1, {"+ Gameplay +", "  - Division"}},
-        {4, {"  - Modifier"}},
-        {6, {"  - Other"}},
-        {7, {"+ GUI +"}},
-        {9, {"+ Other +"}},
-    };
     std::vector<std::string> out;
     for (int n = first; n <= last; ++n) {
-        if (auto h = headers.find(n); h != headers.end())
-            out.insert(out.end(), h->second.begin(), h->second.end());
+        const SettingSpec& spec = setting_table[n - 1];
+        const SettingSpec* before = n > 1 ? &setting_table[n - 2] : nullptr;
+        if (!before || before->section != spec.section) {
+            out.push_back("+ " + std::string(spec.section) + " +");
+            before = nullptr;
+        }
+        if (!spec.part.empty() && (!before || before->part != spec.part))
+            out.push_back("  - " + std::string(spec.part));
         out.push_back(row(look, v, n));
     }
     return out;
@@ -132,7 +120,8 @@ std::string all(const Values& v, const std::string& typed) {
 
 // The item line and prompt of a change.
 std::string item_line(const std::string& typed, int n, std::string_view value) {
-    return lines({"", "(" + typed + ") " + names[n - 1] + " [ " + std::string(value) + " ]"});
+    return lines({"", "(" + typed + ") " + std::string(setting_table[n - 1].name) + " [ " +
+                          std::string(value) + " ]"});
 }
 
 const std::string invalid_option = "[Error] Invalid Option\n";
@@ -158,6 +147,33 @@ TEST(OptionsEditor, FirstRowReadsAsDescribed) {
     EXPECT_NE(out.find("\n(1)  Check Num1 is Greater than Num2          [ True ]\n"),
               std::string::npos);
     EXPECT_TRANSCRIPT(page1(defaults(), "x"), out);
+}
+
+// The defaults at the default page size, written out as the player sees them.
+TEST(OptionsEditor, DefaultListReadsAsDescribed) {
+    Editor h;
+    const std::string top = lines({"", "Options                               (x,-)", RULE});
+    auto bottom = [](const std::string& footer, const std::string& typed) {
+        return lines({"", footer, "(s) - Save Change | (r) - Reset to default", RULE, typed});
+    };
+    EXPECT_TRANSCRIPT(
+        top +
+            lines({"+ Gameplay +", "  - Division",
+                   "(1)  Check Num1 is Greater than Num2          [ True ]",
+                   "(2)  Check Num2 is Greater than Num1          [ False ]",
+                   "(3)  Check Answer is 1                        [ True ]", "  - Modifier",
+                   "(4)  Max Combo Score                          [ 5 ]",
+                   "(5)  Persentage Torrance                      [ 25% ]", "  - Other",
+                   "(6)  Pause After Finish Duration              [ 1.5s ]"}) +
+            bottom("(-) < Page 1 / 2 > (+) | 12 Items", ">> +") + top +
+            lines({"+ GUI +", "(7)  Options Item Display                     [ 6 ]",
+                   "(8)  16 Color Mode                            [ False ]", "+ Other +",
+                   "(9)  Disable Color                            [ True ]",
+                   "(10) Path to data files                       [ /numbrook/data ]",
+                   "(11) Confirmation Exit                        [ True ]",
+                   "(12) Developer Mode                           [ False ]"}) +
+            bottom("(-) < Page 2 / 2 > (+) | 12 Items", ">> x"),
+        h.show({"+", "x"}));
 }
 
 TEST(OptionsEditor, PagingAtTheDefaultSize) {
@@ -386,6 +402,70 @@ TEST(OptionsEditor, SaveWritesTheExactFile) {
     }
 }
 
+// A value that would make the settings file larger than its reader takes is refused with one
+// line and the old value kept; what fits is stored, and the saved file reads back.
+TEST(OptionsEditor, ValueThatWouldMakeTheFileTooLargeIsRefused) {
+    const std::string refused =
+        "[Error] Value too long: data/setting.json can hold at most 1048576 bytes\n";
+    const std::string path = "/numbrook/data";
+    struct Case {
+        std::string label;
+        int item;
+        std::string prompt;
+        // The typed value from the room the file has left before the change (0: it is full).
+        std::function<std::string(std::size_t room)> typed;
+        bool stored;
+        bool fill = false;  // the path first made as long as the file allows
+    };
+    const std::vector<Case> cases = {
+        {"a number that just fits", 4, "int",
+         [](std::size_t room) { return std::string(room + 1, '9'); }, true},
+        {"one digit more", 4, "int", [](std::size_t room) { return std::string(room + 2, '9'); },
+         false},
+        {"a million digits", 4, "int",
+         [](std::size_t) { return "1" + std::string((1 << 20) - 1, '0'); }, false},
+        {"a path that just fits", 10, "str",
+         [&](std::size_t room) { return std::string(room + path.size(), 'p'); }, true},
+        {"a path of 1 MiB", 10, "str", [](std::size_t) { return std::string(1 << 20, 'p'); },
+         false},
+        {"false, a byte longer than true, in a full file", 1, "boolean",
+         [](std::size_t) { return "f"; }, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Editor h;
+        h.set(SettingKey::OptionsItemDis, Whole(12));
+        Values v = defaults();
+        v[6].text = "12";
+        if (c.fill) {
+            const std::size_t room = max_setting_file - setting_json(h.app.setting).size();
+            v[9].text = std::string(room + path.size(), 'p');
+            h.set(SettingKey::PathData, std::string(v[9].text));
+        }
+        const std::size_t room = max_setting_file - setting_json(h.app.setting).size();
+        const std::string typed = c.typed(room);
+        const std::string item = std::to_string(c.item);
+        std::string expected = all(v, item) + item_line(item, c.item, v[c.item - 1].text) +
+                               "Change Vaule to (" + c.prompt + "): " + typed + "\n";
+        if (c.stored)
+            v[c.item - 1].text = typed;
+        else
+            expected += refused;
+        expected +=
+            all(v, "s") + save_prompt + "y\nSave Setting Complete!\n" + pause + "\n" + all(v, "x");
+        EXPECT_TRANSCRIPT(expected, h.show({item, typed, "s", "y", "", "x"}));
+        EXPECT_EQ(h.file().size(), c.stored || c.fill ? max_setting_file : max_setting_file - room);
+
+        // The next start reads every setting back.
+        const auto [again, notice] = load_setting(h.files);
+        EXPECT_EQ(notice, "");
+        EXPECT_EQ(again.get(SettingKey::OptionsItemDis), SettingValue{Whole(12)});
+        if (c.item == 4) {
+            EXPECT_EQ(whole_text(again.whole(SettingKey::MaxComboScore)), c.stored ? typed : "5");
+        }
+    }
+}
+
 TEST(OptionsEditor, FailedSaveKeepsTheFileAndTheValues) {
     Editor h;
     h.files.fail_write_number = h.files.writes + 1;
@@ -506,7 +586,7 @@ TEST(OptionsEditor, SavedValuesAndKindsAreFoundAtTheNextStart) {
     App again{Seams{console, h.clock, h.calendar, h.random, h.files, h.https}};
     EXPECT_EQ(run(again), 0);
     for (std::size_t i = 0; i < setting_count; ++i) {
-        SCOPED_TRACE(setting_key[i]);
+        SCOPED_TRACE(setting_table[i].file_key);
         if (i == position(SettingKey::PathData)) {
             // Written, but recomputed from the folder at every start.
             EXPECT_EQ(again.setting.value[i], SettingValue{std::string("/numbrook/data")});

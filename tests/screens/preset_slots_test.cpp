@@ -137,6 +137,43 @@ TEST(PresetSlots, CreateFromStartUpThenShare) {
     EXPECT_EQ(h.file(), file_of({start_slot, empty_slot, empty_slot, empty_slot, empty_slot}));
 }
 
+// Every command reaches each of the five slots: create, share, erase, enter a code, use.
+TEST(PresetSlots, EveryCommandReachesEverySlot) {
+    for (std::size_t n = 1; n <= preset_count; ++n) {
+        const std::string k = std::to_string(n);
+        SCOPED_TRACE("slot " + k);
+        Slots h;
+        std::vector<std::string> rows(n);
+        rows[n - 1] = start_row;
+        std::vector<std::string> slots(preset_count, empty_slot);
+        slots[n - 1] = start_slot;
+        h.run({"c " + k, "s " + k, "", "e " + k, "n " + k, "210102101000", "u " + k});
+        EXPECT_TRANSCRIPT(empty_screen("c " + k) + screen(rows, "s " + k) +
+                              "Code : 210102101000\nPress enter key to exit. \n" +
+                              screen(rows, "e " + k) + empty_screen("n " + k) +
+                              "Input the code here >> 210102101000\n" + screen(rows, "u " + k),
+                          h.console.output);
+        EXPECT_EQ(h.file(), file_of(slots));
+    }
+}
+
+// A share code carries a slot's texts as the file holds them; printed, their control
+// characters show as U+FFFD.
+TEST(PresetSlots, ShareCodeIsPrintedWithoutControlCharacters) {
+    Slots h;
+    h.disk.put(preset_path,
+               file_of({R"({"empty": false, "round": "\u001b[2J", "ran_num": {"1": "\u0007", )"
+                        R"("2": "\u009b1"}, "operation": {"add": "1", "min": "0", "mul": "0", )"
+                        R"("div": "\u007f"}})",
+                        empty_slot, empty_slot, empty_slot, empty_slot}));
+    h.run({"s 1", "", "x"});
+    const std::string row = "\ufffd[2J  |  \ufffd - \ufffd1  |  A - - -";
+    EXPECT_TRANSCRIPT(screen({row}, "s 1") +
+                          "Code : 4\ufffd[2J1\ufffd2\ufffd11000\nPress enter key to exit. \n" +
+                          screen({row}, "x"),
+                      h.console.output);
+}
+
 TEST(PresetSlots, CreateKeepsTypedTextsAndOverwritesWithoutAsking) {
     Slots h;
     h.disk.put(preset_path, file_of({empty_slot, empty_slot, start_slot, empty_slot, empty_slot}));

@@ -304,6 +304,16 @@ TEST_F(DiskSave, NameWithDotsNeverWritesOutside) {
               0);
 }
 
+// A name of 250 bytes saves, although the write's temporary name would be 17 bytes longer.
+TEST_F(DiskSave, LongestNamesSave) {
+    const std::string name(245, 'n');
+    const std::string out = run({"1", name, "s", ""});
+    EXPECT_EQ(dir.read("saves/" + name + ".json"), example_json) << out;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(saves_dir()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
 TEST_F(DiskSave, WriteFailingPartWayLeavesNoFile) {
     console.feed({"s", "x"});
     {

@@ -32,10 +32,10 @@ std::string checking(const std::string& result) {
 struct UpdateCheck : ScreenHarness {
     UpdateCheck() { app.links = links; }
     void serve(const std::string& url, const std::string& body) {
-        https.answers[url] = FetchResult{true, body, {}};
+        https.answers.insert_or_assign(url, Result<std::string>(body));
     }
     void fail(const std::string& url, const std::string& error) {
-        https.answers[url] = FetchResult{false, {}, error};
+        https.answers.insert_or_assign(url, Result<std::string>(numbrook::fail(error)));
     }
     // The screen with these lines typed; it must return by itself.
     std::string show(std::vector<std::string> input) {
@@ -96,33 +96,24 @@ TEST(UpdateCheck, MessageAndLatestVersionForEachFetchedText) {
 TEST(UpdateCheck, FailedCheckSaysWhyAndKeepsTheLatestVersion) {
     struct Case {
         std::string what;
-        FetchResult answer;
+        Result<std::string> answer;
         std::string error;
     };
     const Case cases[] = {
-        {"no connection",
-         {false, {}, "no connection to the server"},
-         "no connection to the server"},
-        {"certificate",
-         {false, {}, "the server's certificate could not be verified"},
+        {"no connection", fail("no connection to the server"), "no connection to the server"},
+        {"certificate", fail("the server's certificate could not be verified"),
          "the server's certificate could not be verified"},
-        {"status",
-         {false, {}, "the server answered with status 404"},
+        {"status", fail("the server answered with status 404"),
          "the server answered with status 404"},
-        {"time limit",
-         {false, {}, "no answer within the time limit"},
-         "no answer within the time limit"},
-        {"error text with controls",
-         {false, {}, "bad\x1b[2J\nthing\xff"},
-         "bad[2Jthing\xef\xbf\xbd"},
-        {"version text too long",
-         {true, "0.4." + std::string(61, '9'), {}},
+        {"time limit", fail("no answer within the time limit"), "no answer within the time limit"},
+        {"error text with controls", fail("bad\x1b[2J\nthing\xff"), "bad[2Jthing\xef\xbf\xbd"},
+        {"version text too long", std::string("0.4." + std::string(61, '9')),
          "the version text is longer than 64 bytes"},
     };
     for (const Case& c : cases) {
         UpdateCheck h;
         h.app.lastest_version = "0.4.20";
-        h.https.answers[version_url] = c.answer;
+        h.https.answers.insert_or_assign(version_url, c.answer);
         EXPECT_TRANSCRIPT(screen("0.4.20", "c") +
                               checking("[Error] Could not check for update (" + c.error + ")") +
                               screen("0.4.20", "x"),

@@ -111,6 +111,9 @@ bool TempDir::exists(const std::string& rel) const {
 
 namespace {
 
+// What a failure that FaultyFiles injects gives as its reason.
+constexpr const char* injected_fault = "Input/output error";
+
 class StringStream : public InputStream {
   public:
     explicit StringStream(std::string data) : data_(std::move(data)) {}
@@ -133,11 +136,6 @@ std::string parent_of(const std::string& key) {
     if (slash == std::string::npos) return "";
     if (slash == 0) return key.size() > 1 ? "/" : "";
     return key.substr(0, slash);
-}
-
-bool set_err(std::string* err, const char* text) {
-    if (err) *err = text;
-    return false;
 }
 
 }  // namespace
@@ -168,32 +166,20 @@ bool MemoryFiles::parent_exists(const std::string& k) const {
     return p == "/" || folders.count(p) != 0;
 }
 
-FileRead MemoryFiles::read(const std::string& path, std::size_t max_size) {
+Result<std::string> MemoryFiles::read(const std::string& path, std::size_t max_size) {
     const std::string k = key(path);
-    FileRead r;
-    if (folders.count(k)) {
-        r.error = "is a folder, not a file";
-    } else if (!files.count(k)) {
-        r.status = ReadStatus::Missing;
-        r.error = "No such file or directory";
-    } else if (unreadable.count(k)) {
-        r.error = "Permission denied";
-    } else if (files.at(k).size() > max_size) {
-        r.error = "is larger than " + std::to_string(max_size) + " bytes";
-    } else {
-        r.status = ReadStatus::Ok;
-        r.data = files.at(k);
-    }
-    return r;
+    if (folders.count(k)) return fail("is a folder, not a file");
+    if (!files.count(k)) return fail_missing("No such file or directory");
+    if (unreadable.count(k)) return fail("Permission denied");
+    if (files.at(k).size() > max_size)
+        return fail("is larger than " + std::to_string(max_size) + " bytes");
+    return files.at(k);
 }
 
-FileStream MemoryFiles::open_read(const std::string& path) {
-    FileRead whole = read(path, std::string().max_size());
-    FileStream s;
-    s.status = whole.status;
-    s.error = whole.error;
-    if (whole.ok()) s.stream = std::make_unique<StringStream>(std::move(whole.data));
-    return s;
+Result<std::unique_ptr<InputStream>> MemoryFiles::open_read(const std::string& path) {
+    Result<std::string> whole = read(path, std::string().max_size());
+    if (!whole) return std::move(whole).failure();
+    return std::unique_ptr<InputStream>(std::make_unique<StringStream>(std::move(*whole)));
 }
 
 bool MemoryFiles::is_file(const std::string& path) {
@@ -205,32 +191,32 @@ bool MemoryFiles::is_dir(const std::string& path) {
     return k == "/" || folders.count(k) != 0;
 }
 
-bool MemoryFiles::make_dir(const std::string& path, std::string* err) {
+Status MemoryFiles::make_dir(const std::string& path) {
     const std::string k = key(path);
-    if (folders.count(k)) return true;
-    if (files.count(k)) return set_err(err, "File exists");
-    if (!parent_exists(k)) return set_err(err, "No such file or directory");
+    if (folders.count(k)) return {};
+    if (files.count(k)) return fail("File exists");
+    if (!parent_exists(k)) return fail("No such file or directory");
     folders.insert(k);
     made(k);
-    return true;
+    return {};
 }
 
-bool MemoryFiles::write_atomic(const std::string& path, std::string_view data, std::string* err) {
+Status MemoryFiles::write_atomic(const std::string& path, std::string_view data) {
     const std::string k = key(path);
-    if (folders.count(k)) return set_err(err, "Is a directory");
-    if (!parent_exists(k)) return set_err(err, "No such file or directory");
+    if (folders.count(k)) return fail("Is a directory");
+    if (!parent_exists(k)) return fail("No such file or directory");
     files[k] = std::string(data);
     made(k);
-    return true;
+    return {};
 }
 
-bool MemoryFiles::create_new(const std::string& path, std::string_view data, std::string* err) {
+Status MemoryFiles::create_new(const std::string& path, std::string_view data) {
     const std::string k = key(path);
-    if (folders.count(k) || files.count(k)) return set_err(err, "File exists");
-    if (!parent_exists(k)) return set_err(err, "No such file or directory");
+    if (folders.count(k) || files.count(k)) return fail("File exists");
+    if (!parent_exists(k)) return fail("No such file or directory");
     files[k] = std::string(data);
     made(k);
-    return true;
+    return {};
 }
 
 void MemoryFiles::put(const std::string& path, std::string_view data) {
@@ -248,17 +234,11 @@ void MemoryFiles::add_dir(const std::string& path) {
     made(k);
 }
 
-DirListing MemoryFiles::list_dir(const std::string& path) {
+Result<std::vector<DirEntry>> MemoryFiles::list_dir(const std::string& path) {
     const std::string k = key(path);
-    DirListing out;
-    if (!is_dir(path)) {
-        out.error = files.count(k) ? "Not a directory" : "No such file or directory";
-        return out;
-    }
-    if (unlistable.count(k)) {
-        out.error = "Permission denied";
-        return out;
-    }
+    if (!is_dir(path))
+        return fail(files.count(k) ? "Not a directory" : "No such file or directory");
+    if (unlistable.count(k)) return fail("Permission denied");
     const std::string at = absolute(k);
     std::vector<std::pair<std::size_t, DirEntry>> found;
     auto consider = [&](const std::string& entry, bool regular) {
@@ -275,8 +255,8 @@ DirListing MemoryFiles::list_dir(const std::string& path) {
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
     });
-    out.ok = true;
-    for (auto& [seq, e] : found) out.entries.push_back(std::move(e));
+    std::vector<DirEntry> out;
+    for (auto& [seq, e] : found) out.push_back(std::move(e));
     return out;
 }
 
@@ -292,37 +272,34 @@ bool MemoryFiles::has(const std::string& path) const {
 
 // ---- FaultyFiles ----
 
-FileRead FaultyFiles::read(const std::string& path, std::size_t max_size) {
-    if (++reads == fail_read_number) return FileRead{ReadStatus::Failed, {}, "Input/output error"};
+Result<std::string> FaultyFiles::read(const std::string& path, std::size_t max_size) {
+    if (++reads == fail_read_number) return fail(injected_fault);
     return inner_->read(path, max_size);
 }
 
-FileStream FaultyFiles::open_read(const std::string& path) {
-    if (++reads == fail_read_number)
-        return FileStream{ReadStatus::Failed, nullptr, "Input/output error"};
+Result<std::unique_ptr<InputStream>> FaultyFiles::open_read(const std::string& path) {
+    if (++reads == fail_read_number) return fail(injected_fault);
     return inner_->open_read(path);
 }
 
-bool FaultyFiles::fail_this_write(std::string* err) {
-    if (++writes != fail_write_number) return false;
-    if (err) *err = "Input/output error";
-    return true;
+bool FaultyFiles::fail_this_write() {
+    return ++writes == fail_write_number;
 }
 
-bool FaultyFiles::write_atomic(const std::string& path, std::string_view data, std::string* err) {
-    if (fail_this_write(err)) return false;
-    return inner_->write_atomic(path, data, err);
+Status FaultyFiles::write_atomic(const std::string& path, std::string_view data) {
+    if (fail_this_write()) return fail(injected_fault);
+    return inner_->write_atomic(path, data);
 }
 
-bool FaultyFiles::create_new(const std::string& path, std::string_view data, std::string* err) {
-    if (fail_this_write(err)) return false;
-    return inner_->create_new(path, data, err);
+Status FaultyFiles::create_new(const std::string& path, std::string_view data) {
+    if (fail_this_write()) return fail(injected_fault);
+    return inner_->create_new(path, data);
 }
 
-FetchResult FakeHttps::get(const std::string& url) {
+Result<std::string> FakeHttps::get(const std::string& url) {
     requested.push_back(url);
     const auto it = answers.find(url);
-    if (it == answers.end()) return FetchResult{false, {}, "Could not resolve host"};
+    if (it == answers.end()) return fail("Could not resolve host");
     return it->second;
 }
 
@@ -333,12 +310,16 @@ bool ScriptedKeys::ready(std::string* why) {
     return is_terminal;
 }
 
-bool ScriptedKeys::wait() {
+nb_lib::Waited ScriptedKeys::wait() {
     ++waits;
-    if (moments.empty()) return false;
+    if (moments.empty()) return nb_lib::Waited::Ended;
     now_ = std::move(moments.front());
     moments.pop_front();
-    return true;
+    if (now_.redraw) {
+        now_ = {};
+        return nb_lib::Waited::Redraw;
+    }
+    return nb_lib::Waited::Event;
 }
 
 bool ScriptedKeys::held(Key key, bool with_shift) const {
@@ -371,7 +352,7 @@ void Harness::install_defaults() {
 }
 
 void Harness::load_settings() {
-    app.setting = load_setting(files, nullptr);
+    app.setting = load_setting(files).value;
     app.pal = change_col(app.setting);
 }
 

@@ -16,6 +16,7 @@
 #include "nb_lib/key_events.hpp"
 #include "numbrook/platform/disk_files.hpp"
 #include "numbrook/screens/app.hpp"
+#include "support/outcome.hpp"
 
 namespace numbrook::testing {
 
@@ -119,14 +120,14 @@ class MemoryFiles : public Files {
   public:
     MemoryFiles();
     std::string root() const override { return "/numbrook"; }
-    FileRead read(const std::string& path, std::size_t max_size) override;
-    FileStream open_read(const std::string& path) override;
+    Result<std::string> read(const std::string& path, std::size_t max_size) override;
+    Result<std::unique_ptr<InputStream>> open_read(const std::string& path) override;
     bool is_file(const std::string& path) override;
     bool is_dir(const std::string& path) override;
-    bool make_dir(const std::string& path, std::string* err) override;
-    bool write_atomic(const std::string& path, std::string_view data, std::string* err) override;
-    bool create_new(const std::string& path, std::string_view data, std::string* err) override;
-    DirListing list_dir(const std::string& path) override;
+    Status make_dir(const std::string& path) override;
+    Status write_atomic(const std::string& path, std::string_view data) override;
+    Status create_new(const std::string& path, std::string_view data) override;
+    Result<std::vector<DirEntry>> list_dir(const std::string& path) override;
     std::vector<std::string> drives() override { return drive_list; }
 
     // Setting up and inspecting: a file with its folders, its content ("" when missing).
@@ -159,17 +160,17 @@ class FaultyFiles : public Files {
         : own_(std::make_unique<DiskFiles>(disk_root)), inner_(own_.get()) {}
 
     std::string root() const override { return inner_->root(); }
-    FileRead read(const std::string& path, std::size_t max_size) override;
-    FileStream open_read(const std::string& path) override;
+    Result<std::string> read(const std::string& path, std::size_t max_size) override;
+    Result<std::unique_ptr<InputStream>> open_read(const std::string& path) override;
     bool is_file(const std::string& path) override { return inner_->is_file(path); }
     bool is_dir(const std::string& path) override { return inner_->is_dir(path); }
     FileKind kind(const std::string& path) override { return inner_->kind(path); }
-    bool make_dir(const std::string& path, std::string* err) override {
-        return inner_->make_dir(path, err);
+    Status make_dir(const std::string& path) override { return inner_->make_dir(path); }
+    Status write_atomic(const std::string& path, std::string_view data) override;
+    Status create_new(const std::string& path, std::string_view data) override;
+    Result<std::vector<DirEntry>> list_dir(const std::string& path) override {
+        return inner_->list_dir(path);
     }
-    bool write_atomic(const std::string& path, std::string_view data, std::string* err) override;
-    bool create_new(const std::string& path, std::string_view data, std::string* err) override;
-    DirListing list_dir(const std::string& path) override { return inner_->list_dir(path); }
     std::vector<std::string> drives() override { return inner_->drives(); }
     std::size_t remove_leftovers(const std::string& folder) override {
         return inner_->remove_leftovers(folder);
@@ -181,7 +182,8 @@ class FaultyFiles : public Files {
     int reads = 0;
 
   private:
-    bool fail_this_write(std::string* err);
+    // True when this write is the one to fail.
+    bool fail_this_write();
     std::unique_ptr<Files> own_;
     Files* inner_;
 };
@@ -189,8 +191,8 @@ class FaultyFiles : public Files {
 // Answers from a table of addresses; an address not in it fails as unreachable.
 class FakeHttps : public Https {
   public:
-    FetchResult get(const std::string& url) override;
-    std::map<std::string, FetchResult> answers;
+    Result<std::string> get(const std::string& url) override;
+    std::map<std::string, Result<std::string>> answers;
     std::vector<std::string> requested;
 };
 
@@ -202,18 +204,23 @@ class ScriptedKeys : public nb_lib::KeyEvents {
     struct Moment {
         std::vector<Key> keys;  // held after the event
         bool shift = false;     // Shift held with them
+        bool redraw = false;    // a redraw instead of a key event
     };
     bool ready(std::string* why) override;
-    bool wait() override;
+    nb_lib::Waited wait() override;
+    bool more() override { return all_read && !moments.empty(); }
     bool held(Key key, bool with_shift) const override;
     void send_escape() override;
     // A key going down (with Shift when asked), then going up.
     void press(Key key, bool shift = false);
     // One event after which exactly these keys are held.
     void hold(std::vector<Key> keys, bool shift = false) { moments.push_back({keys, shift}); }
+    // The program going on after a stop: the screen is to be drawn again.
+    void redraw() { moments.push_back({{}, false, true}); }
 
     std::deque<Moment> moments;
     bool is_terminal = true;  // false: ready() says input is not a terminal
+    bool all_read = false;    // true: every event is there at once, as in a paste
     int waits = 0;
     int escapes = 0;
 

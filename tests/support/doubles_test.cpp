@@ -8,19 +8,17 @@ namespace {
 
 TEST(MemoryFiles, BehavesAsTheSeamPromises) {
     MemoryFiles m;
-    std::string err;
-    EXPECT_EQ(m.read("data/a", 10).status, ReadStatus::Missing);
-    EXPECT_FALSE(m.write_atomic("data/a", "x", &err));  // no folder yet
-    EXPECT_TRUE(m.make_dir("data", &err));
-    EXPECT_TRUE(m.create_new("data/a", "one", &err));
-    EXPECT_FALSE(m.create_new("data/a", "two", &err));
-    EXPECT_EQ(err, "File exists");
-    EXPECT_TRUE(m.write_atomic("/numbrook/data/a", "three", &err));
-    EXPECT_EQ(m.read("data/a", 10).data, "three");
-    EXPECT_EQ(m.read("data/a", 4).status, ReadStatus::Failed);
-    EXPECT_EQ(m.read("data", 10).error, "is a folder, not a file");
+    EXPECT_TRUE(m.read("data/a", 10).missing());
+    EXPECT_NE(outcome(m.write_atomic("data/a", "x")), "ok");  // no folder yet
+    EXPECT_EQ(outcome(m.make_dir("data")), "ok");
+    EXPECT_EQ(outcome(m.create_new("data/a", "one")), "ok");
+    EXPECT_EQ(outcome(m.create_new("data/a", "two")), "failed: File exists");
+    EXPECT_EQ(outcome(m.write_atomic("/numbrook/data/a", "three")), "ok");
+    EXPECT_EQ(m.read("data/a", 10).value_or(""), "three");
+    EXPECT_NE(outcome(m.read("data/a", 4)).find("failed: "), std::string::npos);
+    EXPECT_EQ(outcome(m.read("data", 10)), "failed: is a folder, not a file");
     m.unreadable.insert("data/a");
-    EXPECT_EQ(m.read("data/a", 10).error, "Permission denied");
+    EXPECT_EQ(outcome(m.read("data/a", 10)), "failed: Permission denied");
 }
 
 TEST(FaultyFiles, FailsOnlyTheNthReadOrWrite) {
@@ -30,13 +28,12 @@ TEST(FaultyFiles, FailsOnlyTheNthReadOrWrite) {
     f.fail_read_number = 2;
     f.fail_write_number = 1;
     EXPECT_TRUE(f.read("data/a", 10).ok());
-    EXPECT_EQ(f.open_read("data/a").status, ReadStatus::Failed);
+    const auto stream = f.open_read("data/a");
+    EXPECT_FALSE(stream.ok() || stream.missing());
     EXPECT_TRUE(f.read("data/a", 10).ok());
-    std::string err;
-    EXPECT_FALSE(f.write_atomic("data/a", "y", &err));
-    EXPECT_EQ(err, "Input/output error");
+    EXPECT_EQ(outcome(f.write_atomic("data/a", "y")), "failed: Input/output error");
     EXPECT_EQ(m.content("data/a"), "x");
-    EXPECT_TRUE(f.write_atomic("data/a", "y", &err));
+    EXPECT_EQ(outcome(f.write_atomic("data/a", "y")), "ok");
     EXPECT_EQ(m.content("data/a"), "y");
 }
 

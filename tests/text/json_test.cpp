@@ -8,15 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "support/outcome.hpp"
+
 namespace numbrook {
 namespace {
 
 using Kind = JsonValue::Kind;
 
 JsonValue parse_ok(std::string_view text) {
-    std::string err;
-    auto v = parse_json(text, &err);
-    EXPECT_TRUE(v.has_value()) << "text: " << text << "\nerr: " << err;
+    auto v = parse_json(text);
+    EXPECT_TRUE(v) << "text: " << text << "\nerr: " << (v ? "" : v.reason());
     return v ? *v : JsonValue{};
 }
 
@@ -149,26 +150,24 @@ TEST(JsonRead, InvalidTextIsRefusedWithAReason) {
         "{\"a\": 1} // comment",
     };
     for (const auto& t : bad) {
-        std::string err;
-        auto v = parse_json(t, &err);
-        EXPECT_FALSE(v.has_value()) << "accepted: " << t;
-        EXPECT_NE(err.find("offset"), std::string::npos) << t << " -> " << err;
+        auto v = parse_json(t);
+        ASSERT_FALSE(v) << "accepted: " << t;
+        EXPECT_NE(v.reason().find("offset"), std::string::npos) << t << " -> " << v.reason();
     }
 }
 
 TEST(JsonRead, ErrorNamesTheOffset) {
-    std::string err;
-    EXPECT_FALSE(parse_json(R"({"a": 1 "b": 2})", &err));
-    EXPECT_EQ(err, "Missing a comma or '}' after an object member at offset 8");
-    EXPECT_FALSE(parse_json(R"({"a": 12345678901234567890123 x})", &err));
-    EXPECT_EQ(err, "Missing a comma or '}' after an object member at offset 30");
+    EXPECT_EQ(testing::outcome(parse_json(R"({"a": 1 "b": 2})")),
+              "failed: Missing a comma or '}' after an object member at offset 8");
+    EXPECT_EQ(testing::outcome(parse_json(R"({"a": 12345678901234567890123 x})")),
+              "failed: Missing a comma or '}' after an object member at offset 30");
 }
 
 TEST(JsonRead, DeepNestingIsRefusedNotFatal) {
     std::string deep(200000, '[');
-    std::string err;
-    EXPECT_FALSE(parse_json(deep + std::string(200000, ']'), &err));
-    EXPECT_NE(err.find("Nested deeper"), std::string::npos) << err;
+    const auto deep_read = parse_json(deep + std::string(200000, ']'));
+    ASSERT_FALSE(deep_read);
+    EXPECT_NE(deep_read.reason().find("Nested deeper"), std::string::npos) << deep_read.reason();
 
     std::string ok = std::string(100, '[') + "1" + std::string(100, ']');
     EXPECT_EQ(write_json(parse_ok(ok)), ok);
@@ -182,9 +181,9 @@ TEST(JsonRead, TextEndingInsideAUtf8SequenceIsRefusedWithoutReadingPastIt) {
         // Exactly the text's bytes on the heap: the sanitizer build reports any read past them.
         auto bytes = std::make_unique<char[]>(text.size());
         std::memcpy(bytes.get(), text.data(), text.size());
-        std::string err;
-        EXPECT_FALSE(parse_json(std::string_view(bytes.get(), text.size()), &err)) << text;
-        EXPECT_NE(err.find("offset"), std::string::npos) << err;
+        const auto read = parse_json(std::string_view(bytes.get(), text.size()));
+        ASSERT_FALSE(read) << text;
+        EXPECT_NE(read.reason().find("offset"), std::string::npos) << read.reason();
     }
 }
 

@@ -39,6 +39,19 @@ TEST(TerminalText, KeepsLinesAndRemovesControlCharacters) {
     for (const Case& c : cases) EXPECT_EQ(terminal_text(c.in), c.out) << c.in;
 }
 
+// With lines kept and control characters shown: the CR of a CR LF belongs to the line end and
+// never shows, a lone CR does.
+TEST(TerminalText, LineEndsKeptAreNotShownAsControlCharacters) {
+    const TerminalTextRule shown{.keep_lines = true, .replacement = "\uFFFD"};
+    const Case cases[] = {
+        {"a\r\nb\r\n", "a\nb\n"},
+        {"a\rb\r", "a" + fffd + "b" + fffd},
+        {"a\r\r\nb", "a" + fffd + "\nb"},
+        {"a\tb\x1b[0m\n", "a\tb" + fffd + "[0m\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(terminal_text(c.in, shown), c.out) << c.in;
+}
+
 TEST(TerminalText, OneLineRuleReplacesLineBreaksToo) {
     const TerminalTextRule one_line{.keep_lines = false, .replacement = "?"};
     const Case cases[] = {

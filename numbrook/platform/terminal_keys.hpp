@@ -1,0 +1,69 @@
+// Key events read from the terminal in raw mode: the real key-event facility.
+#pragma once
+
+#include <termios.h>
+
+#include <array>
+#include <cstddef>
+#include <deque>
+#include <string>
+
+#include "nb_lib/key_decoder.hpp"
+#include "nb_lib/key_events.hpp"
+#include "numbrook/platform/terminal.hpp"
+
+namespace numbrook {
+
+// Reads keys from the terminal's input: the first wait() switches it to raw mode, and
+// send_escape(), end of input, Ctrl-C, SIGTERM, SIGHUP and the destructor put back the mode,
+// the cursor and any pushed keyboard flags (the terminal's restore steps, which a stop runs
+// too). Where the terminal answers the kitty keyboard protocol's query, its flags are pushed
+// and real press, repeat and release events give the held keys; elsewhere each key read
+// counts as a press followed by a release (an upper-case letter or a Shift-modified arrow
+// means Shift held). Leaving raw mode discards the input not yet read, so editor keys never
+// reach the next line prompt. Ctrl-C read as a key interrupts the program; Ctrl-Z stops it
+// as SIGTSTP does. Once the program goes on after a stop, raw mode and the flags are set up
+// again and wait() says Redraw.
+class TerminalKeys : public nb_lib::KeyEvents {
+  public:
+    explicit TerminalKeys(Terminal& terminal);
+    ~TerminalKeys() override;
+    TerminalKeys(const TerminalKeys&) = delete;
+    TerminalKeys& operator=(const TerminalKeys&) = delete;
+
+    bool ready(std::string* why) override;
+    nb_lib::Waited wait() override;
+    // Also takes what has reached the terminal already, without waiting.
+    bool more() override;
+    bool held(nb_lib::Key key, bool with_shift) const override;
+    void send_escape() override { leave_raw(); }
+
+  private:
+    enum class Kitty { Unknown, Yes, No };
+    bool enter_raw();
+    // Raw mode and the kitty flags again, after the program went on from a stop.
+    void resume();
+    void leave_raw();
+    void ask_for_kitty();
+    // Reads what is there (waiting up to timeout_ms, -1 for ever, and no longer once a signal
+    // came); *got tells whether bytes came. False at end of input, on a read error or on
+    // Ctrl-C.
+    bool read_more(int timeout_ms, bool* got);
+    // Decodes the bytes read into events; complete: nothing more will come for them.
+    void decode(bool complete);
+    void queue(const nb_lib::Decoded& d);
+    void apply(const nb_lib::KeyReport& r);
+
+    Terminal& terminal_;
+    bool raw_ = false;
+    Kitty kitty_ = Kitty::Unknown;
+    termios raw_mode_{};
+    std::size_t depth_ = 0;   // the terminal's restore steps from before raw mode
+    unsigned continues_ = 0;  // the terminal's continues when raw mode was last set up
+    std::string pending_;     // bytes not decoded yet
+    std::deque<nb_lib::KeyReport> events_;  // decoded, not yet waited for
+    std::array<bool, nb_lib::key_count> held_{};
+    bool shift_ = false;
+};
+
+}  // namespace numbrook
