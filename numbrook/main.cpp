@@ -3,16 +3,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "numbrook/platform/disk_files.hpp"
 #include "numbrook/platform/https_client.hpp"
+#include "numbrook/platform/key_reader.hpp"
 #include "numbrook/platform/std_console.hpp"
 #include "numbrook/platform/system.hpp"
 #include "numbrook/platform/system_random.hpp"
 #include "numbrook/platform/terminal.hpp"
-#include "numbrook/platform/terminal_keys.hpp"
 #include "numbrook/program/command_line.hpp"
 #include "numbrook/program/history_commands.hpp"
 #include "numbrook/program/program.hpp"
@@ -54,8 +55,8 @@ int main(int argc, char** argv) {
     numbrook::SystemRandom random;
     numbrook::DiskFiles files(numbrook::current_path());
     numbrook::HttpsClient https;
-    numbrook::TerminalKeys keys(terminal);
-    numbrook::App app(numbrook::Seams{console, clock, calendar, random, files, https, keys});
+    const std::unique_ptr<nb_lib::KeyEvents> keys = numbrook::make_key_reader(terminal);
+    numbrook::App app(numbrook::Seams{console, clock, calendar, random, files, https, *keys});
     int status = 0;
     if (command.request == numbrook::Request::Stats) {
         ErrorOutput errors;

@@ -1,10 +1,11 @@
 // The one owner of the terminal and of the process's signals.
 #pragma once
 
-#include <termios.h>
-
 #include <cstddef>
 #include <string_view>
+
+// The terminal mode of POSIX systems (termios.h), which only their key reader hands over.
+struct termios;
 
 namespace numbrook {
 

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "support/doubles.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/outcome.hpp"
 
 namespace numbrook {

@@ -13,6 +13,7 @@
 #include "numbrook/screens/results.hpp"
 #include "support/doubles.hpp"
 #include "support/example_game.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/transcript.hpp"
 
 namespace numbrook::testing {
