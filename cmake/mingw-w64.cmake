@@ -18,4 +18,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Wine runs the programs the build or CTest starts (GoogleTest's test discovery among them).
-set(CMAKE_CROSSCOMPILING_EMULATOR wine64)
+# Debian's wine64 keeps its loader out of PATH.
+find_program(NUMBROOK_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${NUMBROOK_WINE64})
