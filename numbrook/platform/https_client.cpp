@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "numbrook/platform/https_address.hpp"
+
 namespace numbrook {
 
 namespace {
@@ -67,17 +69,6 @@ std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user)
     }
     sink.body.append(data, n);
     return n;
-}
-
-bool starts_with_https(const std::string& url) {
-    const std::string_view lead = "https://";
-    if (url.size() < lead.size()) return false;
-    for (std::size_t i = 0; i < lead.size(); ++i) {
-        char c = url[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lead[i]) return false;
-    }
-    return true;
 }
 
 // Why a transfer failed, in words the player can act on.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "numbrook/platform/https_address.hpp"
 #include "numbrook/platform/https_client.hpp"
 #include "numbrook/platform/windows/wide_text.hpp"
 
@@ -28,17 +29,6 @@ class Internet {
   private:
     HINTERNET h_;
 };
-
-bool starts_with_https(const std::string& url) {
-    const std::string_view lead = "https://";
-    if (url.size() < lead.size()) return false;
-    for (std::size_t i = 0; i < lead.size(); ++i) {
-        char c = url[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lead[i]) return false;
-    }
-    return true;
-}
 
 // Why a request failed, in the words of the POSIX client for the same cause.
 std::string reason(DWORD e) {
