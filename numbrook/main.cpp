@@ -1,5 +1,6 @@
 // Numbrook: reads the command line, wires the real platform and runs the game.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,8 @@ int main(int argc, char** argv) {
     numbrook::HttpsClient https;
     numbrook::TerminalKeys keys(terminal);
     numbrook::App app(numbrook::Seams{console, clock, calendar, random, files, https, keys});
-    const int status = numbrook::run(app);
+    const char* no_color = std::getenv("NO_COLOR");
+    const int status = numbrook::run(app, {.no_color = no_color != nullptr && *no_color != '\0'});
     console.flush();
     return status;
 }

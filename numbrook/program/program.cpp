@@ -88,12 +88,13 @@ void prepare_folders(App& app) {
     ensure_file(app, "data/country.json", default_country_json(), "from the built-in country list");
 }
 
-int run(App& app) {
+int run(App& app, const Environment& env) {
     try {
         prepare_folders(app);
         app.config = GameConfig{};
         std::string notice;
         app.setting = load_setting(app.files, &notice);
+        app.setting.no_color_env = env.no_color;
         if (!notice.empty()) app.screen().line(notice);
         app.pal = change_col(app.setting);
         app.lastest_version = "-.-.-";

@@ -8,8 +8,13 @@ namespace numbrook {
 // Creates what is missing of the data and saves folders from the built-in defaults, and
 // removes the temporary files that writes cut short by a crash left there.
 void prepare_folders(App& app);
+// What the program takes from its environment, read once by main.
+struct Environment {
+    bool no_color = false;  // NO_COLOR is set and not empty: no colour sequences
+};
+
 // Start-up in order (settings, palette, profile), then the main loop until Exit.
 // Returns the exit status; end of input ends it with 0.
-int run(App& app);
+int run(App& app, const Environment& env = {});
 
 }  // namespace numbrook
