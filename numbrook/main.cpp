@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "numbrook/platform/disk_files.hpp"
@@ -32,7 +33,9 @@ int main(int argc, char** argv) {
     numbrook::SystemRandom random;
     numbrook::DiskFiles files(numbrook::current_path());
     numbrook::HttpsClient https;
-    numbrook::TerminalKeys keys(terminal);
+    const char* term = std::getenv("TERM");
+    // A dumb terminal would print the queries about its keyboard instead of answering them.
+    numbrook::TerminalKeys keys(terminal, term == nullptr || std::string_view(term) != "dumb");
     numbrook::App app(numbrook::Seams{console, clock, calendar, random, files, https, keys});
     const char* no_color = std::getenv("NO_COLOR");
     const int status = numbrook::run(app, {.no_color = no_color != nullptr && *no_color != '\0'});
