@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "numbrook/platform/disk_files.hpp"
@@ -26,10 +27,10 @@ class ErrorOutput : public numbrook::Console {
     std::optional<std::string> read_line() override { return std::nullopt; }
 };
 
-// The report in colour: standard output is a terminal and NO_COLOR is unset or empty.
-bool report_in_colour() {
+// NO_COLOR is set and not empty: the player asks for no colour sequences.
+bool no_color_asked() {
     const char* no_color = std::getenv("NO_COLOR");
-    return isatty(STDOUT_FILENO) == 1 && (no_color == nullptr || *no_color == '\0');
+    return no_color != nullptr && *no_color != '\0';
 }
 
 }  // namespace
@@ -54,16 +55,22 @@ int main(int argc, char** argv) {
     numbrook::SystemRandom random;
     numbrook::DiskFiles files(numbrook::current_path());
     numbrook::HttpsClient https;
-    numbrook::TerminalKeys keys(terminal);
+    const char* term = std::getenv("TERM");
+    // A dumb terminal would print the queries about its keyboard instead of answering them.
+    numbrook::TerminalKeys keys(terminal, term == nullptr || std::string_view(term) != "dumb");
     numbrook::App app(numbrook::Seams{console, clock, calendar, random, files, https, keys});
+    const bool no_color = no_color_asked();
     int status = 0;
     if (command.request == numbrook::Request::Stats) {
         ErrorOutput errors;
-        status = numbrook::run_stats(app, command, report_in_colour(), errors);
+        // The report in colour only on a terminal.
+        const bool colour = isatty(STDOUT_FILENO) == 1 && !no_color;
+        status = numbrook::run_stats(app, command, colour, errors);
     } else if (command.request == numbrook::Request::Import) {
         status = numbrook::run_import(app, command);
     } else {
-        status = numbrook::run(app, {.record_history = command.record_history});
+        status =
+            numbrook::run(app, {.record_history = command.record_history, .no_color = no_color});
     }
     console.flush();
     return status;

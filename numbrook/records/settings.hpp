@@ -103,6 +103,9 @@ std::optional<double> taken_as_real(const SettingValue& v);
 struct Settings {
     std::array<SettingValue, setting_count> value;
     std::array<SettingValue, setting_count> setting_default;
+    // The environment asks for no colour (NO_COLOR): texts are drawn as with NoColor on.
+    // Kept in memory only; the file never holds it.
+    bool no_color_env = false;
 
     const SettingValue& get(SettingKey k) const { return value[position(k)]; }
     void set(SettingKey k, SettingValue v) { value[position(k)] = std::move(v); }
