@@ -286,7 +286,8 @@ void stats_command(benchmark::State& state, const std::string& folder,
     state.counters["peak_KiB"] = static_cast<double>(peak_kib);
     state.counters["questions"] = static_cast<double>(questions);
     state.counters["file_MB"] = bytes / 1e6;
-    state.counters["bytes_per_question"] = bytes / static_cast<double>(std::max<std::int64_t>(1, questions));
+    state.counters["bytes_per_question"] =
+        bytes / static_cast<double>(std::max<std::int64_t>(1, questions));
 }
 
 // Takes --name=value off the command line; fallback when it is not there.
@@ -306,10 +307,9 @@ std::string take_flag(int& argc, char** argv, const std::string& name, std::stri
 
 int main(int argc, char** argv) {
     const char* env = std::getenv("NUMBROOK_BENCH_HISTORY");
-    const std::string dir = take_flag(argc, argv, "history-dir",
-                                      env != nullptr && *env != '\0'
-                                          ? env
-                                          : "/tmp/numbrook-history-bench");
+    const std::string dir =
+        take_flag(argc, argv, "history-dir",
+                  env != nullptr && *env != '\0' ? env : "/tmp/numbrook-history-bench");
     const std::int64_t games = std::atoll(take_flag(argc, argv, "games", "1000000").c_str());
     if (games < 1) give_up("--games needs a count of at least 1");
     benchmark::Initialize(&argc, argv);
@@ -334,8 +334,8 @@ int main(int argc, char** argv) {
                                      std::vector<std::string>{})
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
-        benchmark::RegisterBenchmark(("BM_StatsJsonCommand/" + name).c_str(), stats_command,
-                                     folder, std::vector<std::string>{"--json"})
+        benchmark::RegisterBenchmark(("BM_StatsJsonCommand/" + name).c_str(), stats_command, folder,
+                                     std::vector<std::string>{"--json"})
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }

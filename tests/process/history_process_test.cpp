@@ -27,9 +27,8 @@ TEST(HistoryProcess, TwoGamesPlayedInAFreshFolderShowInStatsAndItsJson) {
     const ProcessResult report = run_program(dir.path(), {"stats"}, "");
     EXPECT_EQ(report.status, 0);
     EXPECT_EQ(report.error, "");
-    for (const char* part :
-         {"Games played     : 2\n", "Questions played : 6 (4 right, 66.7%)\n",
-          "  3 rounds, 4 - 4, +, normal: 2 games\n", "      2x  4 + 4 = ?? 8\n"})
+    for (const char* part : {"Games played     : 2\n", "Questions played : 6 (4 right, 66.7%)\n",
+                             "  3 rounds, 4 - 4, +, normal: 2 games\n", "      2x  4 + 4 = ?? 8\n"})
         EXPECT_NE(report.output.find(part), std::string::npos) << part << "\n" << report.output;
     EXPECT_EQ(report.output.find('\x1b'), std::string::npos);  // a pipe is no terminal
 

@@ -35,8 +35,9 @@ std::string drawn(const ProgressReport& rep) {
 TEST(ProgressReport, TextsFromTheHistoryShowWithControlCharactersReplaced) {
     // An escape sequence that sets the window title, a carriage return, a line feed, a tab, a
     // C1 control (CSI) and a byte that is no UTF-8.
-    const std::string planted = "<\x1b]0;x\x07\r\n\t\xc2\x9b"
-                                "2J\xff>";
+    const std::string planted =
+        "<\x1b]0;x\x07\r\n\t\xc2\x9b"
+        "2J\xff>";
     const std::string shown =
         "<\uFFFD]0;x\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"
         "2J\uFFFD>";
