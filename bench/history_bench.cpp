@@ -246,36 +246,48 @@ void report(benchmark::State& state, const std::string& folder, std::int64_t day
     }
 }
 
-// The built program beside this benchmark's folder.
-std::string program_path() {
-    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "numbrook").string();
+// A program built beside this benchmark's folder: numbrook, or bench/peak_memory.
+std::string built(const char* name) {
+    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / name).string();
 }
 
-// `numbrook stats` (arguments given) run in the history's folder, output discarded: the wall
-// time of each run, and the highest peak memory of a run as a counter.
+// `numbrook stats` (arguments given) run in the history's folder, output discarded, through
+// the small launcher bench/peak_memory so that this process's memory is not counted as the
+// program's: the wall time of each run, and as counters the CPU time (user and system) of a
+// run and the highest peak memory of a run.
 void stats_command(benchmark::State& state, const std::string& folder,
                    std::vector<std::string> args) {
-    const std::string program = program_path();
-    args.insert(args.begin(), {program, "stats"});
+    const std::string launcher = built("bench/peak_memory");
+    args.insert(args.begin(), {launcher, "/dev/null", built("numbrook"), "stats"});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     long peak_kib = 0;
+    double cpu = 0;
     for (auto _ : state) {
+        int out[2];
+        if (pipe(out) != 0) give_up("no pipe");
         const pid_t pid = fork();
         if (pid == 0) {
-            const int out = open("/dev/null", O_WRONLY);
-            if (out < 0 || dup2(out, 1) < 0 || chdir(folder.c_str()) != 0) _exit(127);
-            execv(program.c_str(), argv.data());
+            if (dup2(out[1], 1) < 0 || chdir(folder.c_str()) != 0) _exit(127);
+            close(out[0]);
+            execv(launcher.c_str(), argv.data());
             _exit(127);
         }
+        close(out[1]);
+        char kib[64] = {};
+        const ssize_t n = read(out[0], kib, sizeof kib - 1);
+        close(out[0]);
         int status = 0;
         struct rusage usage {};
-        if (pid < 0 || wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) ||
+        if (pid < 0 || n <= 0 || wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) ||
             WEXITSTATUS(status) != 0)
-            give_up(program + " stats failed in " + folder);
-        peak_kib = std::max(peak_kib, usage.ru_maxrss);
+            give_up("numbrook stats failed in " + folder);
+        peak_kib = std::max(peak_kib, std::atol(kib));
+        cpu += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     }
+    state.counters["cpu_ms"] = cpu * 1e3 / static_cast<double>(state.iterations());
     std::int64_t questions = 0;
     {
         std::unique_ptr<History> h = open_history(folder, HistoryAccess::Read);

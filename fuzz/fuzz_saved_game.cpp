@@ -10,19 +10,6 @@
 namespace numbrook::fuzz {
 namespace {
 
-// Two games as read are the same, field by field (LocalTime has no comparison of its own).
-bool same_game(const SavedGame& a, const SavedGame& b) {
-    const LocalTime &x = a.saved_at, &y = b.saved_at;
-    return a.minutes == b.minutes && a.seconds == b.seconds && a.accuracy == b.accuracy &&
-           a.score == b.score && a.highest_combo == b.highest_combo && a.right == b.right &&
-           a.wrong == b.wrong && a.rounds == b.rounds && x.weekday == y.weekday && x.day == y.day &&
-           x.month == y.month && x.year == y.year && x.hour == y.hour && x.minute == y.minute &&
-           x.second == y.second && x.utc_offset_minutes == y.utc_offset_minutes &&
-           a.noround == b.noround && a.ran_num1 == b.ran_num1 && a.ran_num2 == b.ran_num2 &&
-           a.add_key == b.add_key && a.minus_key == b.minus_key && a.muti_key == b.muti_key &&
-           a.div_key == b.div_key && a.version == b.version;
-}
-
 // The text form of a game as read: the fields in the order and with the separators of the
 // writer.
 std::string text_form(const SavedGame& g) {
@@ -194,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const SavedRound& r : g->rounds) FUZZ_CHECK(r.question.ends_with(" = ?? "));
         if (input.starts_with('{')) {
             const Result<SavedGame> again = read_saved_game(json_form(*g));
-            FUZZ_CHECK(again && same_game(*again, *g));
+            FUZZ_CHECK(again && *again == *g);
         } else {
             FUZZ_CHECK(text_form(*g) == input);
         }
@@ -218,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const SaveFormat f : {SaveFormat::Txt, SaveFormat::Json}) {
         const Result<SavedGame> back = read_saved_game(saved_game(f, r, res, t));
         FUZZ_CHECK(back);
-        FUZZ_CHECK(same_game(*back, saved_game_content(f, r, res, t)));
+        FUZZ_CHECK(*back == saved_game_content(f, r, res, t));
     }
     return 0;
 }
