@@ -2,7 +2,8 @@
 // history of GAMES games of 20 questions each and a small one of 1,000 games, cached in a
 // folder so that later runs reuse them; then measures recording one 20-round game (the call
 // the results screen makes, synced), the progress report's queries, `numbrook stats` run as a
-// process (wall time and peak memory) on both histories, and the file's bytes per question.
+// process through bench/peak_memory (wall time, CPU time and peak memory) on both histories,
+// and the file's bytes per question.
 //
 // Usage: history_bench [--history-dir=DIR] [--games=GAMES] [Google Benchmark flags]
 // DIR defaults to $NUMBROOK_BENCH_HISTORY, else /tmp/numbrook-history-bench; GAMES to
