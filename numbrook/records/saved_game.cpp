@@ -323,8 +323,9 @@ SavedGame saved_game_content(SaveFormat format, const GameRecord& r, const GameR
                              const LocalTime& t) {
     SavedGame g;
     const bool text = format == SaveFormat::Txt;
-    // The text form is all UTF-8: what the writer replaced is read back replaced.
-    const auto written = [text](const std::string& s) { return text ? valid_utf8_text(s) : s; };
+    // Both forms are all UTF-8 (JSON strings can hold nothing else): what the writer replaced
+    // is read back replaced.
+    const auto written = [](const std::string& s) { return valid_utf8_text(s); };
     g.minutes = res.minutes;
     g.seconds = format_sig(res.seconds, 4);
     g.accuracy = adaptive_sig(r.accuracy);
