@@ -305,7 +305,7 @@ Result<SavedGame> read_json_form(std::string_view data) {
         const JsonValue* t = member(m.second, "time", K::String);
         const JsonValue* in = member(m.second, "input", K::String);
         if (m.first != std::to_string(i + 1) || m.second.kind != K::Object || q == nullptr ||
-            t == nullptr || in == nullptr)
+            !q->string.ends_with(" = ?? ") || t == nullptr || in == nullptr)
             return fail("round " + std::to_string(i + 1) + " is not a round");
         g.rounds.push_back({q->string, t->string, in->string});
     }
