@@ -324,7 +324,7 @@ TEST(History, WhatIsNotAHistoryIsNeverWritten) {
              d.write("elsewhere-wal", "kept");
              fs::create_symlink(d.path() + "/elsewhere-wal", d.path() + "/" + path + "-wal");
          },
-         "LOGPROBLEM"},
+         "could not be read (unable to open database file)"},
         {"text", [&](const TempDir& d) { d.write(path, std::string(5000, 'x')); },
          "is not a database"},
         {"short text", [&](const TempDir& d) { d.write(path, "hello"); },
