@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     numbrook::SystemCalendar calendar;
     numbrook::SystemRandom random;
     numbrook::DiskFiles files(numbrook::current_path());
-    numbrook::HttpsClient https;
+    numbrook::HttpsClient https({}, {}, [&terminal] { return terminal.interrupted(); });
     numbrook::TerminalKeys keys(terminal);
     numbrook::App app(numbrook::Seams{console, clock, calendar, random, files, https, keys});
     int status = 0;
