@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     numbrook::SystemCalendar calendar;
     numbrook::SystemRandom random;
     numbrook::DiskFiles files(numbrook::current_path());
-    numbrook::HttpsClient https;
+    numbrook::HttpsClient https({}, {}, [&terminal] { return terminal.interrupted(); });
     const char* term = std::getenv("TERM");
     // A dumb terminal would print the queries about its keyboard instead of answering them.
     numbrook::TerminalKeys keys(terminal, term == nullptr || std::string_view(term) != "dumb");
