@@ -35,8 +35,8 @@ inline constexpr double longest_target = 3.0;
 // A fact as the history keeps it.
 struct FactState {
     Fact fact;
-    int box = 1;                                    // 1 .. top_box
-    std::int64_t due = 0;                           // the day number it is due
+    int box = 1;                                   // 1 .. top_box
+    std::int64_t due = 0;                          // the day number it is due
     AnswerOutcome last = AnswerOutcome::InTarget;  // how its last answer went
 
     // Field by field.

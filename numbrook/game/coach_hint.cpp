@@ -64,8 +64,7 @@ std::string multiply_by_parts(Int k, Int m) {
                    t(k * rest) + " = " + t(p);
         }
         default:
-            return K + x + t(m - 1) + " + " + K + " = " + t(k * (m - 1)) + " + " + K + " = " +
-                   t(p);
+            return K + x + t(m - 1) + " + " + K + " = " + t(k * (m - 1)) + " + " + K + " = " + t(p);
     }
 }
 
@@ -95,8 +94,8 @@ std::optional<std::string> decomposition(const Fact& f) {
     const std::string d = t(*b), by = " \u00f7 " + d;
     if (q >= 10) {
         if (const auto [head, rest] = leading_split(q); rest != 0)
-            return shown + t(head * *b) + by + " + " + t(rest * *b) + by + " = " + t(head) +
-                   " + " + t(rest) + " = " + t(q);
+            return shown + t(head * *b) + by + " + " + t(rest * *b) + by + " = " + t(head) + " + " +
+                   t(rest) + " = " + t(q);
     }
     return shown + t(q) + " because " + t(q) + " x " + d + " = " + f.a;
 }

@@ -44,8 +44,13 @@ std::optional<Fact> new_fact(Operation op, const Whole& a, const Whole& b) {
     return std::nullopt;
 }
 
-CoachScheduler::CoachScheduler(std::vector<FactState> facts, std::int64_t today, NewFactRule rule)
-    : facts_(std::move(facts)), asked_(facts_.size(), false), today_(today), rule_(std::move(rule)) {
+CoachScheduler::CoachScheduler(std::vector<FactState> facts, std::int64_t today, NewFactRule rule,
+                               Known known)
+    : facts_(std::move(facts)),
+      asked_(facts_.size(), false),
+      today_(today),
+      rule_(std::move(rule)),
+      known_(std::move(known)) {
     index_.reserve(facts_.size());
     for (std::size_t i = 0; i < facts_.size(); ++i) {
         index_.emplace(fact_text(facts_[i].fact), i);
@@ -121,7 +126,7 @@ std::optional<std::size_t> CoachScheduler::draw_new(Random& random) {
         std::optional<Fact> f = new_fact(op, a, b);
         if (!f) continue;
         std::string text = fact_text(*f);
-        if (index_.contains(text)) continue;
+        if (index_.contains(text) || (known_ && known_(*f))) continue;
         index_.emplace(std::move(text), facts_.size());
         facts_.push_back({std::move(*f), 1, today_, AnswerOutcome::InTarget});
         asked_.push_back(false);
@@ -174,8 +179,8 @@ void CoachScheduler::answered(AnswerOutcome outcome) {
 }
 
 std::size_t CoachScheduler::due_by(std::int64_t day) const {
-    return static_cast<std::size_t>(
-        std::count_if(facts_.begin(), facts_.end(), [&](const FactState& f) { return f.due <= day; }));
+    return static_cast<std::size_t>(std::count_if(
+        facts_.begin(), facts_.end(), [&](const FactState& f) { return f.due <= day; }));
 }
 
 }  // namespace numbrook

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -53,8 +54,13 @@ inline constexpr std::size_t repeat_after = 4;
 
 class CoachScheduler {
   public:
-    // The facts met (in any order) on day `today`, and where new facts come from.
-    CoachScheduler(std::vector<FactState> facts, std::int64_t today, NewFactRule rule);
+    // Whether a fact outside the table was met before (a table read in part); none: never.
+    using Known = std::function<bool(const Fact&)>;
+
+    // The facts met (in any order) on day `today`, where new facts come from, and which facts
+    // outside the table are no new facts.
+    CoachScheduler(std::vector<FactState> facts, std::int64_t today, NewFactRule rule,
+                   Known known = {});
 
     // The next fact to ask (a new fact joins the table); nothing when no fact is left.
     std::optional<Pick> next(Random& random);
@@ -65,8 +71,6 @@ class CoachScheduler {
     // The table: the facts met, then the new facts in the order asked.
     const FactState& fact(std::size_t i) const { return facts_[i]; }
     std::size_t size() const { return facts_.size(); }
-    // The day the session is played.
-    std::int64_t today() const { return today_; }
     // The share of new facts in the mix, from 0 to 1.
     double new_share() const { return share_; }
     // How many facts are due on or before `day`.
@@ -76,7 +80,7 @@ class CoachScheduler {
     using Queue = std::vector<std::size_t>;
     using Before = bool (*)(const FactState&, const FactState&);
     struct Queues {
-        std::array<Queue, 4> by_op;   // fact indexes, each sorted by the queue's order
+        std::array<Queue, 4> by_op;       // fact indexes, each sorted by the queue's order
         std::array<std::size_t, 4> at{};  // the next place in each
     };
 
@@ -88,10 +92,11 @@ class CoachScheduler {
     std::optional<std::size_t> draw_new(Random& random);
 
     std::vector<FactState> facts_;
-    std::vector<bool> asked_;  // by fact: asked in this session
+    std::vector<bool> asked_;                             // by fact: asked in this session
     std::unordered_map<std::string, std::size_t> index_;  // fact_text -> place
     std::int64_t today_;
     NewFactRule rule_;
+    Known known_;
     Queues due_, review_;
     std::vector<std::pair<std::size_t, std::size_t>> repeats_;  // question number, fact
     std::optional<Operation> last_op_;

@@ -27,8 +27,8 @@ struct CoachAnswer {
 // The figures of a session's summary.
 struct CoachSummary {
     std::size_t questions = 0, in_target = 0, slow = 0, wrong = 0;
-    double median = 0;  // the lower median time; 0 without questions
-    std::size_t moved_up = 0, moved_down = 0;  // facts in a higher / lower box than before
+    double median = 0;                                // the lower median time; 0 without questions
+    std::size_t moved_up = 0, moved_down = 0;         // facts in a higher / lower box than before
     std::size_t due_tomorrow = 0, due_in_a_week = 0;  // facts due by then
     std::vector<CoachAnswer> slowest;                 // the slowest answer of each of the five
                                                       // slowest facts, slowest first

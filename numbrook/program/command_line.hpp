@@ -18,10 +18,10 @@ enum class Request { Play, Help, Version, Stats, Import, Coach, Misuse };
 
 // The options of `numbrook coach`.
 struct CoachOptions {
-    std::optional<std::int64_t> questions;  // --questions N
-    std::optional<double> minutes;          // --minutes M
-    std::vector<Operation> ops;             // --ops: the operations in the order add, sub,
-                                            // mul, div; empty when not given
+    std::optional<std::int64_t> questions;         // --questions N
+    std::optional<double> minutes;                 // --minutes M
+    std::vector<Operation> ops;                    // --ops: the operations in the order add, sub,
+                                                   // mul, div; empty when not given
     std::optional<std::pair<Whole, Whole>> range;  // --range LO HI
     std::optional<double> target;                  // --target SECONDS
 

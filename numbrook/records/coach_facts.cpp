@@ -18,6 +18,8 @@ CREATE TABLE facts(
     last_outcome INTEGER NOT NULL,
     last_at INTEGER NOT NULL,
     PRIMARY KEY(operation, operand1, operand2)) WITHOUT ROWID;
+CREATE INDEX facts_by_due ON facts(due_day, last_outcome, box);
+CREATE INDEX facts_by_box ON facts(box, due_day, last_outcome);
 )sql";
 
 namespace {
@@ -112,8 +114,8 @@ sql::Outcome FactRecorder::add(const Fact& f, std::int64_t digits, AnswerOutcome
     find_.bind(1, sign).bind(2, f.a).bind(3, f.b);
     sql::Outcome s = find_.step();
     // A fact met for the first time stands in box 1 before its answer.
-    const int box = s.row() ? static_cast<int>(std::clamp<std::int64_t>(find_.int64(0), 1, top_box))
-                            : 1;
+    const int box =
+        s.row() ? static_cast<int>(std::clamp<std::int64_t>(find_.int64(0), 1, top_box)) : 1;
     const bool older = s.row() && find_.int64(1) > played_at;
     find_.reset();
     if (!s.ok() || older) return s.ok() ? sql::Outcome{} : s;
@@ -150,24 +152,97 @@ sql::Outcome rebuild_facts(sql::Database& db) {
     return s.ok() ? sql::Outcome{} : s;
 }
 
-Result<std::vector<FactState>> read_facts(History& h, const std::vector<Operation>& ops) {
-    sql::Statement st;
-    sql::Outcome s = h.database().prepare(
-        "SELECT operation, operand1, operand2, box, due_day, last_outcome FROM facts", st);
-    if (!s.ok()) return fail(s.message);
-    std::vector<FactState> facts;
+namespace {
+
+// " AND operation IN (?2, ?3, ..)" for the operations, bound from ?2 on; "" for all.
+std::string among(const std::vector<Operation>& ops) {
+    if (ops.empty()) return "";
+    std::string s = " AND operation IN (";
+    for (std::size_t i = 0; i < ops.size(); ++i)
+        s += (i == 0 ? "?" : ", ?") + std::to_string(i + 2);
+    return s + ")";
+}
+
+void bind_ops(sql::Statement& st, const std::vector<Operation>& ops) {
+    for (std::size_t i = 0; i < ops.size(); ++i)
+        st.bind(static_cast<int>(i + 2), shown_sign(ops[i]));
+}
+
+// The rows of one query of facts, appended to out.
+sql::Outcome read_rows(sql::Statement& st, std::vector<FactState>& out) {
+    sql::Outcome s;
     for (s = st.step(); s.row(); s = st.step()) {
         const std::optional<Operation> op = operation_of_sign(st.text(0));
-        if (!op || (!ops.empty() && std::find(ops.begin(), ops.end(), *op) == ops.end())) continue;
-        if (!decimal(st.text(1)) || !decimal(st.text(2))) continue;
+        if (!op || !decimal(st.text(1)) || !decimal(st.text(2))) continue;
         FactState f{{*op, std::string(st.text(1)), std::string(st.text(2))},
                     static_cast<int>(std::clamp<std::int64_t>(st.int64(3), 1, top_box)),
-                    st.int64(4), outcome_stored(st.int64(5))};
+                    st.int64(4),
+                    outcome_stored(st.int64(5))};
         if (*op == Operation::Div && !fact_answer(f.fact)) continue;
-        facts.push_back(std::move(f));
+        out.push_back(std::move(f));
     }
+    return s;
+}
+
+}  // namespace
+
+Result<std::vector<FactState>> read_facts(History& h, const std::vector<Operation>& ops,
+                                          std::int64_t today, std::int64_t most) {
+    const std::string columns =
+        "SELECT operation, operand1, operand2, box, due_day, last_outcome FROM facts WHERE ";
+    const std::string queries[] = {
+        columns + "due_day <= ?1" + among(ops) + " ORDER BY due_day, last_outcome, box LIMIT ?9",
+        columns + "due_day > ?1" + among(ops) + " ORDER BY box, due_day, last_outcome LIMIT ?9"};
+    std::vector<FactState> facts;
+    // One snapshot for both.
+    sql::Outcome s = h.database().exec("BEGIN");
+    for (const std::string& q : queries) {
+        sql::Statement st;
+        if (s.ok()) s = h.database().prepare(q, st);
+        if (!s.ok()) break;
+        st.bind(1, today).bind(9, most);
+        bind_ops(st, ops);
+        s = read_rows(st, facts);
+    }
+    (void)h.database().exec(s.ok() ? "COMMIT" : "ROLLBACK");
     if (!s.ok()) return fail(s.message);
     return facts;
+}
+
+Result<FactCount> count_facts(History& h, const std::vector<Operation>& ops, std::int64_t day) {
+    FactCount n;
+    const std::string count = "SELECT count(*) FROM facts WHERE ";
+    const std::pair<std::string, std::int64_t*> queries[] = {
+        // "?1 = ?1" only so that both take the same binds.
+        {count + "?1 = ?1" + among(ops), &n.met},
+        {count + "due_day <= ?1" + among(ops), &n.due}};
+    for (const auto& [q, out] : queries) {
+        sql::Statement st;
+        sql::Outcome s = h.database().prepare(q, st);
+        if (s.ok()) {
+            st.bind(1, day);
+            bind_ops(st, ops);
+            s = st.step();
+        }
+        if (!s.ok()) return fail(s.message);
+        *out = st.int64(0);
+    }
+    return n;
+}
+
+bool FactLookup::known(const Fact& f) {
+    if (!prepared_) {
+        if (!h_.database()
+                 .prepare("SELECT 1 FROM facts WHERE operation=? AND operand1=? AND operand2=?",
+                          find_)
+                 .ok())
+            return false;
+        prepared_ = true;
+    }
+    find_.bind(1, shown_sign(f.op)).bind(2, f.a).bind(3, f.b);
+    const bool found = find_.step().row();
+    find_.reset();
+    return found;
 }
 
 Result<std::optional<HistorySetup>> last_classic_setup(History& h) {
@@ -180,9 +255,9 @@ Result<std::optional<HistorySetup>> last_classic_setup(History& h) {
     if (s.ok()) s = st.step();
     if (!s.ok()) return fail(s.message);
     if (!s.row()) return std::optional<HistorySetup>();
-    return std::optional<HistorySetup>(HistorySetup{
-        std::string(st.text(0)), std::string(st.text(1)), std::string(st.text(2)),
-        std::string(st.text(3)), std::string(st.text(4))});
+    return std::optional<HistorySetup>(
+        HistorySetup{std::string(st.text(0)), std::string(st.text(1)), std::string(st.text(2)),
+                     std::string(st.text(3)), std::string(st.text(4))});
 }
 
 }  // namespace numbrook

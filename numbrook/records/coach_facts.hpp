@@ -58,9 +58,35 @@ class FactRecorder {
 // played, against the player's time targets.
 sql::Outcome rebuild_facts(sql::Database& db);
 
-// The facts of the history of these operations (all when empty), in the table's order. Rows
-// that no program wrote (an unknown operation, an operand that is no number) are left out.
-Result<std::vector<FactState>> read_facts(History& h, const std::vector<Operation>& ops);
+// The most facts a session reads of the due ones, and of the others.
+inline constexpr std::int64_t session_facts = 10000;
+
+// The facts of these operations (all when empty) that a session on day `today` starts from:
+// the due ones, most overdue first (then the last missed, the last slow, the lowest box), then
+// the others, lowest box first, at most `most` of each. Rows that no program wrote (an
+// unknown operation, an operand that is no number) are left out.
+Result<std::vector<FactState>> read_facts(History& h, const std::vector<Operation>& ops,
+                                          std::int64_t today, std::int64_t most = session_facts);
+// How many facts of these operations (all when empty) the history has met, and how many of
+// them are due on or before `day`.
+struct FactCount {
+    std::int64_t met = 0, due = 0;
+};
+Result<FactCount> count_facts(History& h, const std::vector<Operation>& ops, std::int64_t day);
+
+// Whether the history has met a fact, one lookup at a time.
+class FactLookup {
+  public:
+    explicit FactLookup(History& h) : h_(h) {}
+    // True when the fact is in the table; false when not or when the table cannot be read.
+    bool known(const Fact& f);
+
+  private:
+    History& h_;
+    sql::Statement find_;
+    bool prepared_ = false;
+};
+
 // The setup of the last classic game played; nothing before the first.
 Result<std::optional<HistorySetup>> last_classic_setup(History& h);
 

@@ -17,10 +17,10 @@ constexpr std::int64_t application_id = 0x4E42524B;
 // Waits this long for another game that is recording at the same moment.
 constexpr int busy_timeout_ms = 10000;
 
-// The schema, version 1 (version 2 adds the coach's facts_schema). Sessions are classic games or coach sessions; a round holds the
-// operation and operands when its question has one operation. The tables after `rounds` are
-// summaries kept up to date by every add, so that the report reads a few thousand rows
-// however long the history is.
+// The schema, version 1 (version 2 adds the coach's facts_schema). Sessions are classic games or
+// coach sessions; a round holds the operation and operands when its question has one operation. The
+// tables after `rounds` are summaries kept up to date by every add, so that the report reads a few
+// thousand rows however long the history is.
 constexpr const char* schema_v1 = R"sql(
 CREATE TABLE setups(
     id INTEGER PRIMARY KEY,

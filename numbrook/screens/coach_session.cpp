@@ -17,8 +17,7 @@ std::string count_text(std::size_t n) {
 }
 
 // One question: asked until a line that is not blank comes, marked, and taught when missed.
-CoachAnswer ask_fact(App& app, const FactState& state, const std::string& expected,
-                     double target) {
+CoachAnswer ask_fact(App& app, const FactState& state, const std::string& expected, double target) {
     Screen sc = app.screen();
     CoachAnswer a;
     a.fact = state.fact;
@@ -39,16 +38,15 @@ CoachAnswer ask_fact(App& app, const FactState& state, const std::string& expect
             sc.line(sc.col("Right", app.pal.col_lime) + "  " + seconds_text(a.seconds));
             return a;
         case AnswerOutcome::Slow:
-            sc.line(sc.col("Right, but slow", app.pal.col_yellow) + "  " +
-                    seconds_text(a.seconds) + " (target " + seconds_text(target) + ")");
+            sc.line(sc.col("Right, but slow", app.pal.col_yellow) + "  " + seconds_text(a.seconds) +
+                    " (target " + seconds_text(target) + ")");
             break;
         case AnswerOutcome::Wrong:
             sc.line(sc.col("Wrong", app.pal.col_red) + "  " + seconds_text(a.seconds));
             break;
     }
     sc.line("  " + fact_text(a.fact) + " = " + sc.col(expected, app.pal.col_lime));
-    if (const std::optional<std::string> working = decomposition(a.fact))
-        sc.line("  " + *working);
+    if (const std::optional<std::string> working = decomposition(a.fact)) sc.line("  " + *working);
     return a;
 }
 
@@ -57,11 +55,11 @@ CoachAnswer ask_fact(App& app, const FactState& state, const std::string& expect
 CoachPlay play_coach(App& app, CoachScheduler& scheduler, const CoachSetup& setup) {
     Screen sc = app.screen();
     sc.open("Coach");
-    sc.line("Facts due today: " + count_text(scheduler.due_by(scheduler.today())) + " of " +
-            count_text(scheduler.size()) + " met");
-    sc.line("Time target    : " + (setup.target ? seconds_text(*setup.target)
-                                                : "your median time, at most " +
-                                                      seconds_text(longest_target)));
+    sc.line("Facts due today: " + whole_text(Whole(static_cast<long>(setup.due_today))) + " of " +
+            whole_text(Whole(static_cast<long>(setup.met))) + " met");
+    sc.line("Time target    : " +
+            (setup.target ? seconds_text(*setup.target)
+                          : "your median time, at most " + seconds_text(longest_target)));
     CoachPlay play;
     const double began = app.clock.now();
     try {
@@ -79,7 +77,8 @@ CoachPlay play_coach(App& app, CoachScheduler& scheduler, const CoachSetup& setu
             const double target =
                 setup.target ? *setup.target : setup.own_target(scheduler.fact(pick->fact).fact);
             std::string head = "\nQuestion " + count_text(n);
-            if (setup.questions) head += " of " + whole_text(Whole(static_cast<long>(*setup.questions)));
+            if (setup.questions)
+                head += " of " + whole_text(Whole(static_cast<long>(*setup.questions)));
             if (pick->kind == PickKind::Repeat) head += " (again)";
             sc.line(head + " :");
             CoachAnswer a = ask_fact(app, state, expected.value_or("?"), target);

@@ -20,6 +20,7 @@ struct CoachSetup {
     std::optional<double> minutes;          // ends at the first question after this long
     std::optional<double> target;           // the time target of every fact; none: each one's
     std::function<double(const Fact&)> own_target;  // the player's target for a fact
+    std::int64_t met = 0, due_today = 0;            // facts met before, and due today
 };
 
 // A session as played.

@@ -70,7 +70,8 @@ std::optional<long> value_of(const std::string& expr) {
         }
     }
     long v = terms[0];
-    for (std::size_t i = 0; i < signs.size(); ++i) v += signs[i] == '-' ? -terms[i + 1] : terms[i + 1];
+    for (std::size_t i = 0; i < signs.size(); ++i)
+        v += signs[i] == '-' ? -terms[i + 1] : terms[i + 1];
     return v;
 }
 

@@ -34,9 +34,11 @@ void play(CoachScheduler& s, const std::vector<Step>& steps, Random& random) {
         ++n;
         const std::optional<Pick> p = s.next(random);
         ASSERT_TRUE(p) << "question " << n;
-        EXPECT_EQ(p->kind, step.kind) << "question " << n << ": " << fact_text(s.fact(p->fact).fact);
-        if (*step.question != '\0')
+        EXPECT_EQ(p->kind, step.kind)
+            << "question " << n << ": " << fact_text(s.fact(p->fact).fact);
+        if (*step.question != '\0') {
             EXPECT_EQ(fact_text(s.fact(p->fact).fact), step.question) << "question " << n;
+        }
         s.answered(step.answer);
     }
 }
@@ -130,8 +132,12 @@ TEST(CoachScheduler, NewFactsAlternateTheirOperationsAndAreNeverKnownOnes) {
         const std::optional<Pick> p = s.next(random);
         ASSERT_TRUE(p);
         const Fact& f = s.fact(p->fact).fact;
-        if (p->kind == PickKind::New) EXPECT_EQ(f.op, mul) << fact_text(f);
-        if (last) EXPECT_NE(f.op, *last) << "question " << n + 1;
+        if (p->kind == PickKind::New) {
+            EXPECT_EQ(f.op, mul) << fact_text(f);
+        }
+        if (last) {
+            EXPECT_NE(f.op, *last) << "question " << n + 1;
+        }
         last = f.op;
         s.answered(AnswerOutcome::InTarget);
     }
@@ -158,19 +164,19 @@ TEST(CoachScheduler, TheBoxAndDueDayFollowEachAnswer) {
 // The mix of new facts and reviews once no fact is due: answered within target at 85 % or
 // more, new facts take over; below, reviews do.
 TEST(CoachScheduler, TheShareOfNewFactsKeepsThePlayerNearTheAim) {
-    struct Case {
+    struct Mix {
         const char* name;
         int in_target_of_every_20;  // the answers right within target in each 20
         double share_after;
         bool new_at_end;  // the last non-repeat picks are new facts, else reviews
     };
-    const Case cases[] = {
+    const Mix mixes[] = {
         {"all right within target", 20, 1.0, true},
         {"exactly 85 %", 17, 1.0, true},
         {"80 %", 16, 0.0, false},
         {"none", 0, 0.0, false},
     };
-    for (const Case& c : cases) {
+    for (const Mix& c : mixes) {
         SCOPED_TRACE(c.name);
         std::vector<FactState> reviews;
         for (int i = 0; i < 200; ++i)
