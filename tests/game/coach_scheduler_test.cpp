@@ -161,20 +161,24 @@ TEST(CoachScheduler, TheBoxAndDueDayFollowEachAnswer) {
     EXPECT_EQ(s.next(random), std::nullopt);
 }
 
-// The mix of new facts and reviews once no fact is due: answered within target at 85 % or
-// more, new facts take over; below, reviews do.
+// The mix of new facts and reviews once no fact is due: the share of new facts moves up a
+// tenth after an answer that leaves the session at 85 % right within target or more, down a
+// tenth otherwise; new facts take over while the player keeps up, reviews while not.
 TEST(CoachScheduler, TheShareOfNewFactsKeepsThePlayerNearTheAim) {
     struct Mix {
         const char* name;
-        int in_target_of_every_20;  // the answers right within target in each 20
+        const char* answers;  // r: right within target, w: wrong
         double share_after;
-        bool new_at_end;  // the last non-repeat picks are new facts, else reviews
+        std::optional<PickKind> tail;  // what the last picks that are no repeats are
     };
     const Mix mixes[] = {
-        {"all right within target", 20, 1.0, true},
-        {"exactly 85 %", 17, 1.0, true},
-        {"80 %", 16, 0.0, false},
-        {"none", 0, 0.0, false},
+        {"all right within target", "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr", 1.0, PickKind::New},
+        {"every other one missed", "rwrwrwrwrwrwrwrwrwrwrwrwrwrwrwrwrwrwrwrw", 0.0,
+         PickKind::Review},
+        // 17 of 20 is the aim: the 20th answer still moves the share up...
+        {"at the aim", "rrrrrrrrrrrrrrrrrwww", 1.0, std::nullopt},
+        // ...16 of 19 and 16 of 20 are below it: down twice from the top.
+        {"just below the aim", "rrrrrrrrrrrrrrrrwwww", 0.8, std::nullopt},
     };
     for (const Mix& c : mixes) {
         SCOPED_TRACE(c.name);
@@ -184,21 +188,20 @@ TEST(CoachScheduler, TheShareOfNewFactsKeepsThePlayerNearTheAim) {
         CoachScheduler s(reviews, today, {{add}, 0, 1000});
         SeededRandom random;
         std::vector<PickKind> kinds;
-        for (int n = 0; n < 60; ++n) {
+        for (const char* a = c.answers; *a != '\0'; ++a) {
+            const char answer = *a;
             const std::optional<Pick> p = s.next(random);
             ASSERT_TRUE(p);
             kinds.push_back(p->kind);
-            // The misses fall on the first answers of each 20, so the rate is the case's
-            // after each full 20.
-            const bool in_target = n % 20 >= 20 - c.in_target_of_every_20;
-            s.answered(in_target ? AnswerOutcome::InTarget : AnswerOutcome::Wrong);
+            s.answered(answer == 'r' ? AnswerOutcome::InTarget : AnswerOutcome::Wrong);
         }
-        EXPECT_DOUBLE_EQ(s.new_share(), c.share_after);
+        EXPECT_NEAR(s.new_share(), c.share_after, 1e-9);
+        if (!c.tail) continue;
         int counted = 0;
         for (std::size_t n = kinds.size() - 10; n < kinds.size(); ++n) {
             if (kinds[n] == PickKind::Repeat) continue;
             ++counted;
-            EXPECT_EQ(kinds[n], c.new_at_end ? PickKind::New : PickKind::Review) << n + 1;
+            EXPECT_EQ(kinds[n], *c.tail) << n + 1;
         }
         EXPECT_GT(counted, 0);
     }

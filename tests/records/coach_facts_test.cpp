@@ -79,7 +79,7 @@ TEST(CoachFacts, ACoachSessionHoldsItsAnswersToItsOwnTargets) {
     r.add_fixture();
     // 7 + 8 right in 2.5 s: within a target of 4 s, though the player's median is 2 s.
     CoachAnswer a{{add, "7", "8"}, " +15 ", "15", true, 2.5, 4.0, 1, 2};
-    LocalTime when{5, 6, 3, 2026, 12, 0, 0, 0};
+    LocalTime when{4, 5, 3, 2026, 12, 0, 0, 0};  // Thu 5 March 2026 12:00 UTC
     ASSERT_EQ(outcome(r.h->add(coach_history_session({a}, when))), "ok");
     const std::vector<FactState> f = r.facts({add});
     EXPECT_NE(std::find(f.begin(), f.end(),
