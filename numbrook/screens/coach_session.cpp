@@ -8,8 +8,9 @@ namespace numbrook {
 
 namespace {
 
+// Seconds to the hundredth: "1.25s", "3.0s".
 std::string seconds_text(double s) {
-    return format_sig(s, 3) + "s";
+    return float_text(round2(s)) + "s";
 }
 
 std::string count_text(std::size_t n) {
@@ -106,7 +107,8 @@ void show_coach_summary(Screen& sc, const CoachSummary& s) {
     sc.line("Due within a week  : " + count_text(s.due_in_a_week) + " facts");
     if (!s.slowest.empty()) sc.line("The slowest facts");
     for (const CoachAnswer& a : s.slowest)
-        sc.line("  " + ljust(seconds_text(a.seconds), 8) + fact_text(a.fact) + " = " + a.expected);
+        sc.line("  " + ljust(seconds_text(a.seconds), 7) + " " + fact_text(a.fact) + " = " +
+                a.expected);
     sc.line(RULE);
 }
 
