@@ -1,8 +1,9 @@
-// The coach's speed: choosing the next question among 100,000 known facts, against one plain
-// scan of the same table for its most overdue fact (the least any choice over the table could
-// cost without an order kept); and starting a session on a generated history of 100,000 and
-// 1,000,000 questions (opening the history for recording, reading its facts and the last
-// game's setup, ordering the facts, the first question and its time target), warm.
+// The coach's speed: choosing the next question among 100,000 known facts (the time per
+// iteration), against one plain scan of the same table for its most overdue fact (scan_us: the
+// least any choice over the table could cost without an order kept); ordering such a table at
+// the start of a session; and starting a session on a generated history of 100,000 and
+// 1,000,000 questions (opening the history for recording, reading its facts, their counts and
+// the last game's setup, ordering the facts, the first question and its time target), warm.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
