@@ -14,6 +14,7 @@
 #include "numbrook/platform/system_random.hpp"
 #include "numbrook/platform/terminal.hpp"
 #include "numbrook/platform/terminal_keys.hpp"
+#include "numbrook/program/coach_command.hpp"
 #include "numbrook/program/command_line.hpp"
 #include "numbrook/program/history_commands.hpp"
 #include "numbrook/program/program.hpp"
@@ -39,8 +40,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     const numbrook::CommandLine command = numbrook::read_command_line(args);
-    const bool command_runs =
-        command.request == numbrook::Request::Stats || command.request == numbrook::Request::Import;
+    const bool command_runs = command.request == numbrook::Request::Stats ||
+                              command.request == numbrook::Request::Import ||
+                              command.request == numbrook::Request::Coach;
     if (command.request != numbrook::Request::Play && !command_runs) {
         std::FILE* out = command.request == numbrook::Request::Misuse ? stderr : stdout;
         std::fputs(command.text.c_str(), out);
@@ -68,6 +70,8 @@ int main(int argc, char** argv) {
         status = numbrook::run_stats(app, command, colour, errors);
     } else if (command.request == numbrook::Request::Import) {
         status = numbrook::run_import(app, command);
+    } else if (command.request == numbrook::Request::Coach) {
+        status = numbrook::run_coach(app, command);
     } else {
         status =
             numbrook::run(app, {.record_history = command.record_history, .no_color = no_color});

@@ -370,7 +370,8 @@ TEST(History, AHistoryOfANewerVersionIsStillRead) {
     DiskFiles files(dir.path());
     {
         std::unique_ptr<History> h = fixture_history(files);
-        ASSERT_TRUE(h->database().exec("PRAGMA user_version=2").ok());
+        ASSERT_TRUE(
+            h->database().exec("PRAGMA user_version=" + std::to_string(history_version + 1)).ok());
     }
     HistoryOpening opening;
     std::unique_ptr<History> h = open_history(files, HistoryAccess::Read, &opening);
