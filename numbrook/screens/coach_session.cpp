@@ -26,8 +26,8 @@ CoachAnswer ask_fact(App& app, const FactState& state, const std::string& expect
     a.target = target;
     a.box_before = state.box;
     const std::string prompt = fact_question(a.fact);
-    // Lines typed before the question was shown are still answered here: the console seam has
-    // no way yet to drop input typed ahead (discard_typed_ahead).
+    // Keys typed before the question is shown are no answer to it (a terminal's input only).
+    if (!app.console.discard_typed_ahead()) throw EndOfInput();
     const double start = app.clock.now();
     do {
         a.typed = sc.ask(prompt);
