@@ -34,6 +34,13 @@ std::optional<Rgb> read_hex6(std::string_view text) {
     return c;
 }
 
+// A typed colour: six hex digits, with or without the "#" the editor shows before them;
+// anything after them is ignored.
+std::optional<Rgb> read_typed_hex(std::string_view text) {
+    if (!text.empty() && text.front() == '#') text.remove_prefix(1);
+    return read_hex6(text);
+}
+
 // The channels as read at every drawing; a colour that is not six hex digits reads as black.
 Rgb channels(std::string_view hex) {
     return read_hex6(hex).value_or(Rgb{});
@@ -169,10 +176,11 @@ Outcome act(Editing& e, KeyEvents& keys, LineIo& io) {
         io.write("Insert HEX Color Code : ");
         const std::optional<std::string> answer = io.read_line();
         if (!answer) return Outcome::Ended;
-        if (const std::optional<Rgb> typed = read_hex6(*answer))
+        if (const std::optional<Rgb> typed = read_typed_hex(*answer))
             c = *typed;
         else
-            e.notice = "[Error] Not a colour: " + printable(*answer) + "\n";
+            e.notice = "[Error] Not a colour: " + printable(*answer) +
+                       "; type six hex digits, as ff8800 or #ff8800\n";
         clear_screen(io);
     }
     e.current = rgb_to_hex(rgb_text(c));

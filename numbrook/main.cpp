@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "numbrook/platform/disk_files.hpp"
@@ -14,6 +15,7 @@
 #include "numbrook/platform/system.hpp"
 #include "numbrook/platform/system_random.hpp"
 #include "numbrook/platform/terminal.hpp"
+#include "numbrook/program/coach_command.hpp"
 #include "numbrook/program/command_line.hpp"
 #include "numbrook/program/history_commands.hpp"
 #include "numbrook/program/program.hpp"
@@ -27,10 +29,10 @@ class ErrorOutput : public numbrook::Console {
     std::optional<std::string> read_line() override { return std::nullopt; }
 };
 
-// The report in colour: standard output is a terminal and NO_COLOR is unset or empty.
-bool report_in_colour() {
+// NO_COLOR is set and not empty: the player asks for no colour sequences.
+bool no_color_asked() {
     const char* no_color = std::getenv("NO_COLOR");
-    return isatty(STDOUT_FILENO) == 1 && (no_color == nullptr || *no_color == '\0');
+    return no_color != nullptr && *no_color != '\0';
 }
 
 }  // namespace
@@ -39,8 +41,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     const numbrook::CommandLine command = numbrook::read_command_line(args);
-    const bool command_runs =
-        command.request == numbrook::Request::Stats || command.request == numbrook::Request::Import;
+    const bool command_runs = command.request == numbrook::Request::Stats ||
+                              command.request == numbrook::Request::Import ||
+                              command.request == numbrook::Request::Coach;
     if (command.request != numbrook::Request::Play && !command_runs) {
         std::FILE* out = command.request == numbrook::Request::Misuse ? stderr : stdout;
         std::fputs(command.text.c_str(), out);
@@ -54,17 +57,23 @@ int main(int argc, char** argv) {
     numbrook::SystemCalendar calendar;
     numbrook::SystemRandom random;
     numbrook::DiskFiles files(numbrook::current_path());
-    numbrook::HttpsClient https;
+    numbrook::HttpsClient https({}, {}, [&terminal] { return terminal.interrupted(); });
     const std::unique_ptr<nb_lib::KeyEvents> keys = numbrook::make_key_reader(terminal);
     numbrook::App app(numbrook::Seams{console, clock, calendar, random, files, https, *keys});
+    const bool no_color = no_color_asked();
     int status = 0;
     if (command.request == numbrook::Request::Stats) {
         ErrorOutput errors;
-        status = numbrook::run_stats(app, command, report_in_colour(), errors);
+        // The report in colour only on a terminal.
+        const bool colour = isatty(STDOUT_FILENO) == 1 && !no_color;
+        status = numbrook::run_stats(app, command, colour, errors);
     } else if (command.request == numbrook::Request::Import) {
         status = numbrook::run_import(app, command);
+    } else if (command.request == numbrook::Request::Coach) {
+        status = numbrook::run_coach(app, command);
     } else {
-        status = numbrook::run(app, {.record_history = command.record_history});
+        status =
+            numbrook::run(app, {.record_history = command.record_history, .no_color = no_color});
     }
     console.flush();
     return status;

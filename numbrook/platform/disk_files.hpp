@@ -42,6 +42,7 @@ class DiskFiles : public Files {
     Result<std::unique_ptr<InputStream>> open_read(const std::string& path) override;
     bool is_file(const std::string& path) override;
     bool is_dir(const std::string& path) override;
+    bool can_enter(const std::string& path) override;
     FileKind kind(const std::string& path) override;
     Status make_dir(const std::string& path) override;
     Status write_atomic(const std::string& path, std::string_view data) override;

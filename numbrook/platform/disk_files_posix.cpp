@@ -181,6 +181,12 @@ bool DiskFiles::is_dir(const std::string& path) {
     return ::stat(resolve(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool DiskFiles::can_enter(const std::string& path) {
+    // "{path}/." is reached through the folder, so this fails without search permission.
+    struct stat st {};
+    return ::stat((resolve(path) + "/.").c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 FileKind DiskFiles::kind(const std::string& path) {
     struct stat st {};
     if (::lstat(resolve(path).c_str(), &st) != 0)

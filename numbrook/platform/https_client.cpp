@@ -3,7 +3,9 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #include "numbrook/platform/https_address.hpp"
 
@@ -53,11 +55,15 @@ struct CurlDeleter {
     void operator()(CURL* c) const { api->easy_cleanup(c); }
 };
 
-// Collects the body and stops the transfer once it grows past the limit.
+// Collects the body and stops the transfer once it grows past the limit; follows where the
+// headers of the latest answer stand, and asks whether the player ended the program.
 struct Sink {
     std::string body;
     std::size_t limit;
+    const std::function<bool()>* interrupted = nullptr;
     bool too_large = false;
+    bool headers_ended = false;  // the latest answer's headers ended with their blank line
+    bool was_interrupted = false;
 };
 
 std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user) {
@@ -71,12 +77,41 @@ std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user)
     return n;
 }
 
+// Each header line of each answer (redirects included), from the status line to the blank
+// line that ends the headers.
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+    Sink& sink = *static_cast<Sink*>(user);
+    const std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/"))
+        sink.headers_ended = false;
+    else if (line == "\r\n" || line == "\n")
+        sink.headers_ended = true;
+    return size * count;
+}
+
+// Called while the request waits, often enough to end it at once on an interrupt.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    Sink& sink = *static_cast<Sink*>(user);
+    if (sink.interrupted && *sink.interrupted && (*sink.interrupted)()) {
+        sink.was_interrupted = true;
+        return 1;  // makes curl end the transfer with CURLE_ABORTED_BY_CALLBACK
+    }
+    return 0;
+}
+
 // Why a transfer failed, in words the player can act on.
 std::string reason(const CurlApi& api, CURLcode code, CURL* curl, const Sink& sink,
                    const HttpsLimits& limits) {
     switch (code) {
-        case CURLE_UNSUPPORTED_PROTOCOL:
-            return "the server redirected to an address that is not HTTPS";
+        case CURLE_UNSUPPORTED_PROTOCOL: {
+            // Only HTTPS addresses are asked for; the other refusal is an HTTP/0.9 answer
+            // (a body without a status line), which has no status.
+            long status = 0;
+            api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+            if (status >= 300 && status < 400)
+                return "the server redirected to an address that is not HTTPS";
+            return "the server's answer has no HTTP status line (HTTP/0.9)";
+        }
         case CURLE_URL_MALFORMAT:
             return "the address is not valid";
         case CURLE_COULDNT_RESOLVE_HOST:
@@ -112,6 +147,9 @@ std::string reason(const CurlApi& api, CURLcode code, CURL* curl, const Sink& si
         case CURLE_PARTIAL_FILE:
             return "the connection broke off";
         case CURLE_OUT_OF_MEMORY:
+            // libcurl reports headers longer than it takes (100 KiB) as out of memory.
+            if (!sink.headers_ended && sink.body.empty())
+                return "the server's answer has headers larger than 100 KiB";
             return "out of memory";
         default:
             break;
@@ -121,8 +159,8 @@ std::string reason(const CurlApi& api, CURLcode code, CURL* curl, const Sink& si
 
 }  // namespace
 
-HttpsClient::HttpsClient(HttpsLimits limits, std::string ca_file)
-    : limits_(limits), ca_file_(std::move(ca_file)) {}
+HttpsClient::HttpsClient(HttpsLimits limits, std::string ca_file, std::function<bool()> interrupted)
+    : limits_(limits), ca_file_(std::move(ca_file)), interrupted_(std::move(interrupted)) {}
 
 Result<std::string> HttpsClient::get(const std::string& url) {
     if (!starts_with_https(url)) return fail("the address is not HTTPS");
@@ -132,7 +170,8 @@ Result<std::string> HttpsClient::get(const std::string& url) {
     CURL* curl = handle.get();
     if (!curl) return fail("the HTTPS library could not start");
 
-    Sink sink{{}, limits_.max_body};
+    if (interrupted_ && interrupted_()) return fail_interrupted("interrupted");
+    Sink sink{{}, limits_.max_body, &interrupted_};
     bool set = true;
     auto opt = [&](CURLoption o, auto value) {
         set = set && api->easy_setopt(curl, o, value) == CURLE_OK;
@@ -158,9 +197,15 @@ Result<std::string> HttpsClient::get(const std::string& url) {
     opt(CURLOPT_USERAGENT, "Numbrook");
     opt(CURLOPT_WRITEFUNCTION, &on_data);
     opt(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
+    opt(CURLOPT_HEADERFUNCTION, &on_header);
+    opt(CURLOPT_HEADERDATA, static_cast<void*>(&sink));
+    opt(CURLOPT_NOPROGRESS, 0L);
+    opt(CURLOPT_XFERINFOFUNCTION, &on_progress);
+    opt(CURLOPT_XFERINFODATA, static_cast<void*>(&sink));
     if (!set) return fail("the HTTPS library lacks a needed feature");
 
     const CURLcode code = api->easy_perform(curl);
+    if (sink.was_interrupted) return fail_interrupted("interrupted");
     if (code != CURLE_OK) return fail(reason(*api, code, curl, sink, limits_));
     return std::move(sink.body);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "numbrook/seams/https.hpp"
@@ -20,13 +21,17 @@ class HttpsClient : public Https {
   public:
     // ca_file, when not empty, names a PEM file of the only certificates to trust instead
     // of the system's (for tests against a local server); verification stays on.
-    explicit HttpsClient(HttpsLimits limits = {}, std::string ca_file = {});
+    // interrupted, when given, is asked while a request waits: once it answers true the
+    // request ends at once (within a fraction of a second) as an Interrupted failure.
+    explicit HttpsClient(HttpsLimits limits = {}, std::string ca_file = {},
+                         std::function<bool()> interrupted = {});
     // A GET of an https:// address; an error status (400 and up) is a failure.
     Result<std::string> get(const std::string& url) override;
 
   private:
     HttpsLimits limits_;
     std::string ca_file_;
+    std::function<bool()> interrupted_;
 };
 
 }  // namespace numbrook

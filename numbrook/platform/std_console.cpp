@@ -97,6 +97,16 @@ std::optional<std::string> StdConsole::read_line() {
     }
 }
 
+bool StdConsole::discard_typed_ahead() {
+    if (terminal_.interrupted()) return false;
+    if (!terminal_.input_is_terminal()) return true;
+    in_.clear();
+    in_pos_ = scanned_ = 0;
+    dropping_ = false;
+    terminal_.discard_input();
+    return true;
+}
+
 void StdConsole::read_more() {
     // Only the unfinished line is kept when more is read.
     in_.erase(0, in_pos_);

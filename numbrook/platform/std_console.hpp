@@ -32,6 +32,8 @@ class StdConsole : public Console {
     void write(std::string_view text) override;
     std::optional<std::string> read_line() override;
     void flush() override;
+    // On a terminal: drops the lines read and not taken yet, then what the terminal holds.
+    bool discard_typed_ahead() override;
 
   private:
     std::string take_line(std::size_t end, std::size_t next);

@@ -152,7 +152,8 @@ Terminal::Terminal(int in_fd, int out_fd) : in_(in_fd), out_(out_fd) {
     shared.continues = 0;
     make_wake_pipe();
     termios found{};
-    if (isatty(in_fd) && tcgetattr(in_fd, &found) == 0) on_restore_mode(found);
+    in_is_tty_ = isatty(in_fd) && tcgetattr(in_fd, &found) == 0;
+    if (in_is_tty_) on_restore_mode(found);
     for (std::size_t i = 0; i < handled_count; ++i) {
         switch (handled[i]) {
             case SIGPIPE:
@@ -189,6 +190,11 @@ bool Terminal::interrupted() const {
 
 void Terminal::interrupt() {
     shared.interrupted = 1;
+}
+
+void Terminal::discard_input() {
+    // In the background the input is the foreground job's (a shell's, say): left alone.
+    if (in_is_tty_ && tcgetpgrp(in_) == getpgrp()) tcflush(in_, TCIFLUSH);
 }
 
 void Terminal::suspend() {

@@ -38,6 +38,12 @@ class Terminal {
     int in() const { return in_; }
     // The descriptor written for output.
     int out() const { return out_; }
+    // Whether the input is a terminal (its mode was saved at the start).
+    bool input_is_terminal() const { return in_is_tty_; }
+    // Drops what was typed at the input terminal and not read yet, the line being edited
+    // too; does nothing where the input is not a terminal or the program is in the
+    // background.
+    void discard_input();
 
     // True once Ctrl-C, SIGTERM or SIGHUP came, or interrupt() was called.
     bool interrupted() const;
@@ -65,6 +71,7 @@ class Terminal {
 
   private:
     int in_, out_;
+    bool in_is_tty_ = false;
 };
 
 }  // namespace numbrook

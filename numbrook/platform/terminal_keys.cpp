@@ -25,13 +25,13 @@ constexpr std::string_view pop_flags = "\x1b[<u";
 constexpr std::string_view show_cursor = "\x1b[?25h";
 // The kitty flags query, then the device attributes query that every terminal answers.
 constexpr std::string_view queries = "\x1b[?u\x1b[c";
-constexpr int answer_wait_ms = 2000;
 // How long the rest of a key's sequence may take once its first bytes are in.
 constexpr int sequence_wait_ms = 50;
 
 }  // namespace
 
-TerminalKeys::TerminalKeys(Terminal& terminal) : terminal_(terminal) {}
+TerminalKeys::TerminalKeys(Terminal& terminal, bool ask_terminal, int limit_ms)
+    : terminal_(terminal), ask_terminal_(ask_terminal), limit_ms_(limit_ms) {}
 
 TerminalKeys::~TerminalKeys() {
     leave_raw();
@@ -152,10 +152,9 @@ void TerminalKeys::leave_raw() {
 
 void TerminalKeys::ask_for_kitty() {
     kitty_ = Kitty::No;
-    if (!isatty(terminal_.out())) return;
+    if (!ask_terminal_ || !isatty(terminal_.out())) return;
     write_all(terminal_.out(), queries);
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(answer_wait_ms);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms_);
     std::string keys;  // key bytes that came with the answers, kept for reading
     for (;;) {
         bool answered = false;
@@ -178,7 +177,9 @@ void TerminalKeys::ask_for_kitty() {
                               deadline - std::chrono::steady_clock::now())
                               .count();
         bool got = false;
-        if (answered || left <= 0 || !read_more(static_cast<int>(left), &got)) break;
+        if (answered || (limit_ms_ >= 0 && left <= 0) ||
+            !read_more(limit_ms_ < 0 ? -1 : static_cast<int>(left), &got))
+            break;
     }
     pending_.insert(0, keys);
 }

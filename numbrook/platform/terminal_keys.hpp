@@ -17,8 +17,10 @@ namespace numbrook {
 // Reads keys from the terminal's input: the first wait() switches it to raw mode, and
 // send_escape(), end of input, Ctrl-C, SIGTERM, SIGHUP and the destructor put back the mode,
 // the cursor and any pushed keyboard flags (the terminal's restore steps, which a stop runs
-// too). Where the terminal answers the kitty keyboard protocol's query, its flags are pushed
-// and real press, repeat and release events give the held keys; elsewhere each key read
+// too). The first wait() also asks the terminal about the kitty keyboard protocol, together
+// with the device attributes, whose answer ends the wait for answers; a terminal that answers
+// neither is waited for up to a limit. Where the terminal answers the kitty query, its flags are
+// pushed and real press, repeat and release events give the held keys; elsewhere each key read
 // counts as a press followed by a release (an upper-case letter or a Shift-modified arrow
 // means Shift held). Leaving raw mode discards the input not yet read, so editor keys never
 // reach the next line prompt. Ctrl-C read as a key interrupts the program; Ctrl-Z stops it
@@ -26,7 +28,12 @@ namespace numbrook {
 // again and wait() says Redraw.
 class TerminalKeys : public nb_lib::KeyEvents {
   public:
-    explicit TerminalKeys(Terminal& terminal);
+    // How long a terminal that answers no query is waited for, in milliseconds.
+    static constexpr int answer_limit_ms = 300;
+    // ask_terminal: whether the terminal may be asked at all (not where TERM is "dumb");
+    // limit_ms: the wait for its answers (-1: no limit).
+    explicit TerminalKeys(Terminal& terminal, bool ask_terminal = true,
+                          int limit_ms = answer_limit_ms);
     ~TerminalKeys() override;
     TerminalKeys(const TerminalKeys&) = delete;
     TerminalKeys& operator=(const TerminalKeys&) = delete;
@@ -55,6 +62,8 @@ class TerminalKeys : public nb_lib::KeyEvents {
     void apply(const nb_lib::KeyReport& r);
 
     Terminal& terminal_;
+    bool ask_terminal_;
+    int limit_ms_;
     bool raw_ = false;
     Kitty kitty_ = Kitty::Unknown;
     termios raw_mode_{};

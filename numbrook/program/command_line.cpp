@@ -11,6 +11,8 @@ constexpr const char* usage_lines =
     "Usage: numbrook [--no-history]\n"
     "       numbrook stats [--since DATE] [--json | --csv]\n"
     "       numbrook import FILE...\n"
+    "       numbrook coach [--questions N | --minutes M] [--ops OPS] [--range LO HI]\n"
+    "                      [--target SECONDS]\n"
     "       numbrook --help | --version\n";
 
 std::string help_text() {
@@ -39,6 +41,18 @@ std::string help_text() {
            "      --csv         one row per question instead of the report\n"
            "  import FILE...  adds saved games (JSON or text) to the history; a file\n"
            "                imported before is skipped\n"
+           "  coach         a session that drills the facts you miss: the facts due first\n"
+           "                (missed or slow ones come back the same day, known ones after\n"
+           "                1, 3, 7 and 21 days), then new ones; a missed or slow answer\n"
+           "                shows the right one at once and comes back a few questions later\n"
+           "      --questions N     ask N questions (default 20)\n"
+           "      --minutes M       ask until M minutes have passed\n"
+           "      --ops OPS         the operations, any of + - x / (default: those of the\n"
+           "                        last game, or + and x)\n"
+           "      --range LO HI     the numbers of new facts (default: the range of the\n"
+           "                        last game, or 2 to 12)\n"
+           "      --target SECONDS  the time an answer must take at most to count as known\n"
+           "                        (default: your median time, at most 3 seconds)\n"
            "\n"
            "      --help     display this help and exit\n"
            "      --version  output version information and exit\n"
@@ -106,11 +120,95 @@ CommandLine stats_command(const std::vector<std::string>& args) {
     return c;
 }
 
+// A whole number from 1 to most.
+std::optional<std::int64_t> count_argument(const std::string& text, std::int64_t most) {
+    const std::optional<Whole> w = parse_whole(text);
+    if (!w || *w < 1 || *w > most) return std::nullopt;
+    return static_cast<std::int64_t>(w->get_si());
+}
+
+// A real number above 0 and at most most.
+std::optional<double> positive_argument(const std::string& text, double most) {
+    const std::optional<double> v = parse_real(text);
+    if (!v || !(*v > 0) || !(*v <= most)) return std::nullopt;
+    return v;
+}
+
+// The operations named by a text of + - x / (also * and ÷), in the order add, sub, mul, div.
+std::optional<std::vector<Operation>> operations_argument(const std::string& text) {
+    bool on[4] = {false, false, false, false};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            on[0] = true;
+        } else if (c == '-') {
+            on[1] = true;
+        } else if (c == 'x' || c == '*') {
+            on[2] = true;
+        } else if (c == '/') {
+            on[3] = true;
+        } else if (text.compare(i, 2, "\u00f7") == 0) {
+            on[3] = true;
+            ++i;
+        } else {
+            return std::nullopt;
+        }
+    }
+    std::vector<Operation> ops;
+    for (Operation op : {Operation::Add, Operation::Sub, Operation::Mul, Operation::Div})
+        if (on[static_cast<int>(op)]) ops.push_back(op);
+    if (ops.empty()) return std::nullopt;
+    return ops;
+}
+
+CommandLine coach_command(const std::vector<std::string>& args) {
+    // The most a session may ask or last.
+    constexpr std::int64_t most_questions = 1000000;
+    constexpr double most_minutes = 24 * 60, most_seconds = 3600;
+    CommandLine c;
+    c.request = Request::Coach;
+    CoachOptions& o = c.coach;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool takes_value = a == "--questions" || a == "--minutes" || a == "--ops" ||
+                                 a == "--range" || a == "--target";
+        if (!takes_value) return unexpected(a);
+        const std::size_t values = a == "--range" ? 2 : 1;
+        if (i + values >= args.size())
+            return misuse(a + (values == 2 ? " needs two numbers" : " needs a value"));
+        const std::string& v = args[i + 1];
+        if (a == "--questions") {
+            o.questions = count_argument(v, most_questions);
+            if (!o.questions) return misuse("invalid number of questions '" + shown(v) + "'");
+        } else if (a == "--minutes") {
+            o.minutes = positive_argument(v, most_minutes);
+            if (!o.minutes) return misuse("invalid number of minutes '" + shown(v) + "'");
+        } else if (a == "--target") {
+            o.target = positive_argument(v, most_seconds);
+            if (!o.target) return misuse("invalid time target '" + shown(v) + "'");
+        } else if (a == "--ops") {
+            std::optional<std::vector<Operation>> ops = operations_argument(v);
+            if (!ops) return misuse("invalid operations '" + shown(v) + "' (any of + - x /)");
+            o.ops = std::move(*ops);
+        } else {
+            const std::optional<Whole> lo = parse_whole(v), hi = parse_whole(args[i + 2]);
+            if (!lo || !hi || *lo > *hi)
+                return misuse("invalid range '" + shown(v) + " " + shown(args[i + 2]) +
+                              "' (two whole numbers, the lower first)");
+            o.range = std::make_pair(*lo, *hi);
+        }
+        i += values;
+    }
+    if (o.questions && o.minutes) return misuse("--questions and --minutes cannot go together");
+    return c;
+}
+
 }  // namespace
 
 CommandLine read_command_line(const std::vector<std::string>& args) {
     if (args.empty()) return {};
     if (args[0] == "stats") return stats_command(args);
+    if (args[0] == "coach") return coach_command(args);
     if (args[0] == "import") {
         if (args.size() == 1) return misuse("import needs at least one FILE");
         CommandLine c;

@@ -1,16 +1,33 @@
 // The command line: no arguments plays (--no-history: without recording); `stats` prints the
-// progress report, `import` adds saved games to the history; --help and --version print a
-// text and exit; anything else is a usage error.
+// progress report, `import` adds saved games to the history, `coach` runs a coach session;
+// --help and --version print a text and exit; anything else is a usage error.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "numbrook/game/game_config.hpp"
+#include "numbrook/text/numbers.hpp"
 
 namespace numbrook {
 
-enum class Request { Play, Help, Version, Stats, Import, Misuse };
+enum class Request { Play, Help, Version, Stats, Import, Coach, Misuse };
+
+// The options of `numbrook coach`.
+struct CoachOptions {
+    std::optional<std::int64_t> questions;         // --questions N
+    std::optional<double> minutes;                 // --minutes M
+    std::vector<Operation> ops;                    // --ops: the operations in the order add, sub,
+                                                   // mul, div; empty when not given
+    std::optional<std::pair<Whole, Whole>> range;  // --range LO HI
+    std::optional<double> target;                  // --target SECONDS
+
+    // Field by field.
+    bool operator==(const CoachOptions&) const = default;
+};
 
 // The form of the progress report.
 enum class ReportFormat { Terminal, Json, Csv };
@@ -23,6 +40,7 @@ struct CommandLine {
     std::optional<std::int64_t> since;             // Stats: the first day reported (a day number)
     ReportFormat format = ReportFormat::Terminal;  // Stats
     std::vector<std::string> files;                // Import: the saved games, in order
+    CoachOptions coach;                            // Coach
 };
 
 // Reads the arguments after the program's name.

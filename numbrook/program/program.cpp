@@ -97,6 +97,7 @@ int run(App& app, StartOptions options) {
         app.config = GameConfig{};
         Noted<Settings> setting = load_setting(app.files);
         app.setting = std::move(setting.value);
+        app.setting.no_color_env = options.no_color;
         app.screen().notice(setting.notice);
         app.pal = change_col(app.setting);
         app.lastest_version = "-.-.-";

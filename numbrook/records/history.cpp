@@ -17,10 +17,10 @@ constexpr std::int64_t application_id = 0x4E42524B;
 // Waits this long for another game that is recording at the same moment.
 constexpr int busy_timeout_ms = 10000;
 
-// The schema, version 1. Sessions are classic games or coach sessions; a round holds the
-// operation and operands when its question has one operation. The tables after `rounds` are
-// summaries kept up to date by every add, so that the report reads a few thousand rows
-// however long the history is.
+// The schema, version 1 (version 2 adds the coach's facts_schema). Sessions are classic games or
+// coach sessions; a round holds the operation and operands when its question has one operation. The
+// tables after `rounds` are summaries kept up to date by every add, so that the report reads a few
+// thousand rows however long the history is.
 constexpr const char* schema_v1 = R"sql(
 CREATE TABLE setups(
     id INTEGER PRIMARY KEY,
@@ -199,7 +199,7 @@ std::unique_ptr<History> History::open_path(const std::string& path, HistoryAcce
         return h;
     }
     if (!record) {
-        if (version < history_version) {
+        if (version < oldest_readable_version) {
             opening.missing = true;
             return nullptr;
         }
@@ -231,6 +231,10 @@ sql::Outcome History::migrate(std::int64_t from) {
     (void)from;
     if (now == 0) {
         if (sql::Outcome s = db_.exec(schema_v1); !s.ok()) return s;
+    }
+    if (now < 2) {
+        if (sql::Outcome s = db_.exec(facts_schema); !s.ok()) return s;
+        if (sql::Outcome s = rebuild_facts(db_); !s.ok()) return s;
     }
     if (sql::Outcome s = db_.exec("PRAGMA application_id=" + std::to_string(application_id) +
                                   "; PRAGMA user_version=" + std::to_string(history_version));
@@ -285,7 +289,7 @@ sql::Outcome History::prepare_writes() {
     };
     for (const auto& [st, text] : statements)
         if (sql::Outcome s = db_.prepare(text, *st); !s.ok()) return s;
-    return {};
+    return facts_.prepare(db_);
 }
 
 sql::Outcome History::setup_id(const HistorySetup& setup, std::int64_t& id) {
@@ -302,14 +306,33 @@ sql::Outcome History::setup_id(const HistorySetup& setup, std::int64_t& id) {
     return s;
 }
 
+sql::Outcome History::add_facts(const HistorySession& s, std::int64_t day) {
+    // The targets as the history stood before this session.
+    targets_.forget();
+    for (const HistoryRound& r : s.rounds) {
+        if (!r.operation) continue;
+        double target = r.target.value_or(longest_target);
+        if (!r.target)
+            if (sql::Outcome st = targets_.read(*r.operation, r.digits, target); !st.ok())
+                return st;
+        const AnswerOutcome o = outcome_of(r.right, r.seconds, target);
+        if (sql::Outcome st =
+                facts_.add({*r.operation, r.operand1, r.operand2}, r.digits, o, s.played_at, day);
+            !st.ok())
+            return st;
+    }
+    return {};
+}
+
 sql::Outcome History::add_rows(const HistorySession& s) {
+    const std::int64_t day = local_day(s.played_at, s.utc_offset);
+    if (sql::Outcome st = add_facts(s, day); !st.ok()) return st;
     std::optional<std::int64_t> setup;
     if (s.setup) {
         std::int64_t id = 0;
         if (sql::Outcome st = setup_id(*s.setup, id); !st.ok()) return st;
         setup = id;
     }
-    const std::int64_t day = local_day(s.played_at, s.utc_offset);
     const auto questions = static_cast<std::int64_t>(s.rounds.size());
     sql::Statement& in = insert_session_;
     in.bind(1, kind_name(s.kind)).bind(2, s.played_at).bind(3, s.utc_offset).bind(4, day);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "numbrook/records/coach_facts.hpp"
 #include "numbrook/records/game_log.hpp"
 #include "numbrook/records/history_session.hpp"
 #include "numbrook/records/sqlite.hpp"
@@ -17,7 +18,9 @@ namespace numbrook {
 // The history file, relative to the program's folder.
 inline constexpr const char* history_path = "data/history.sqlite3";
 // The schema this program writes (PRAGMA user_version).
-inline constexpr std::int64_t history_version = 1;
+inline constexpr std::int64_t history_version = 2;
+// The oldest schema the report can read (version 2 adds only the coach's facts).
+inline constexpr std::int64_t oldest_readable_version = 1;
 
 // What the history is opened for: recording games (made when missing), or reading only.
 enum class HistoryAccess { Record, Read };
@@ -59,10 +62,14 @@ class History : public GameLog {
     // The id of the setup, inserted when new.
     sql::Outcome setup_id(const HistorySetup& setup, std::int64_t& id);
     sql::Outcome add_rows(const HistorySession& s);
+    // The box and due day of the facts of the session's Normal-mode rounds.
+    sql::Outcome add_facts(const HistorySession& s, std::int64_t day);
 
     sql::Database db_;
     sql::Statement insert_setup_, find_setup_, insert_session_, insert_round_, add_time_, add_day_,
         add_best_, add_slow_, trim_slow_, add_miss_, find_source_;
+    FactRecorder facts_;
+    TimeTargets targets_{db_};
 };
 
 // "[Error] {path} ..." for the kind of what stands there, when it is no regular file or

@@ -54,12 +54,14 @@ const Source slow_rows = {
                 "ON r.session_id = s.id WHERE ") +
         in_period + " ORDER BY r.seconds DESC, r.session_id, r.number LIMIT 10"};
 
-// The questions missed most: question, expected answer, misses.
+// The questions missed most: question, expected answer, misses. The period's CROSS JOIN keeps
+// the sessions outer: left to choose, SQLite scans every round for the wrong ones.
 const Source miss_rows = {
     "SELECT question, expected, misses FROM misses ORDER BY misses DESC, last_session DESC "
     "LIMIT 10",
-    std::string("SELECT r.question, r.expected, count(*) AS n, max(s.id) AS last "
-                "FROM sessions s JOIN rounds r ON r.session_id = s.id WHERE r.right = 0 AND ") +
+    std::string(
+        "SELECT r.question, r.expected, count(*) AS n, max(s.id) AS last "
+        "FROM sessions s CROSS JOIN rounds r ON r.session_id = s.id WHERE r.right = 0 AND ") +
         in_period + " GROUP BY r.question ORDER BY n DESC, last DESC LIMIT 10"};
 
 const char* const operation_order[] = {"+", "-", "x", "\u00f7", ""};

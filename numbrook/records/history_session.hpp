@@ -24,6 +24,8 @@ struct HistoryRound {
     std::optional<std::string> expected;  // the answer the game expected, when known
     bool right = false;
     double seconds = 0;  // the time taken
+    // The time target the coach held the answer to; none: the player's median (coach_facts).
+    std::optional<double> target;
 
     // Field by field.
     bool operator==(const HistoryRound&) const = default;

@@ -305,7 +305,7 @@ Result<SavedGame> read_json_form(std::string_view data) {
         const JsonValue* t = member(m.second, "time", K::String);
         const JsonValue* in = member(m.second, "input", K::String);
         if (m.first != std::to_string(i + 1) || m.second.kind != K::Object || q == nullptr ||
-            t == nullptr || in == nullptr)
+            !q->string.ends_with(" = ?? ") || t == nullptr || in == nullptr)
             return fail("round " + std::to_string(i + 1) + " is not a round");
         g.rounds.push_back({q->string, t->string, in->string});
     }
@@ -323,8 +323,9 @@ SavedGame saved_game_content(SaveFormat format, const GameRecord& r, const GameR
                              const LocalTime& t) {
     SavedGame g;
     const bool text = format == SaveFormat::Txt;
-    // The text form is all UTF-8: what the writer replaced is read back replaced.
-    const auto written = [text](const std::string& s) { return text ? valid_utf8_text(s) : s; };
+    // Both forms are all UTF-8 (JSON strings can hold nothing else): what the writer replaced
+    // is read back replaced.
+    const auto written = [](const std::string& s) { return valid_utf8_text(s); };
     g.minutes = res.minutes;
     g.seconds = format_sig(res.seconds, 4);
     g.accuracy = adaptive_sig(r.accuracy);

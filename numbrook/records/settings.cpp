@@ -172,9 +172,9 @@ Noted<Settings> load_setting(Files& files) {
     if (doc->kind != JsonValue::Kind::Object)
         return say("[Error] " + file + " does not hold a JSON object" + fallback);
     for (std::size_t i = 0; i < setting_count; ++i) {
-        const SettingSpec& spec = setting_table[i];
-        if (std::holds_alternative<DataFolder>(spec.default_value)) continue;  // computed anew
-        if (const JsonValue* member = doc->find(spec.file_key)) s.value[i] = from_json(*member);
+        const SettingEntry& entry = setting_table[i];
+        if (std::holds_alternative<DataFolder>(entry.default_value)) continue;  // computed anew
+        if (const JsonValue* member = doc->find(entry.file_key)) s.value[i] = from_json(*member);
     }
     return {std::move(s), {}};
 }

@@ -24,7 +24,7 @@ struct DataFolder {};
 using SettingDefault = std::variant<bool, long, double, DataFolder>;
 
 // One setting, declared once: what the file, the options editor and the defaults read.
-struct SettingSpec {
+struct SettingEntry {
     std::string_view file_key;     // member name in data/setting.json (case-sensitive)
     std::string_view name;         // display name in the options editor
     std::string_view unit;         // shown right after the value; "" for none
@@ -37,20 +37,20 @@ struct SettingSpec {
 // setting is one more row here, and a SettingKey name once the code reads it.
 inline constexpr std::array setting_table = {
     // file key, display name, unit, default, section, part
-    SettingSpec{"CheckNum1IsGreaterNum2", "Check Num1 is Greater than Num2", "", true, "Gameplay",
-                "Division"},
-    SettingSpec{"CheckNum2IsGreaterNum1", "Check Num2 is Greater than Num1", "", false, "Gameplay",
-                "Division"},
-    SettingSpec{"CheckAnsIs1", "Check Answer is 1", "", true, "Gameplay", "Division"},
-    SettingSpec{"MaxComboScore", "Max Combo Score", "", 5L, "Gameplay", "Modifier"},
-    SettingSpec{"PersentTorrance", "Persentage Torrance", "%", 25L, "Gameplay", "Modifier"},
-    SettingSpec{"PauseFinishDur", "Pause After Finish Duration", "s", 1.5, "Gameplay", "Other"},
-    SettingSpec{"OptionsItemDis", "Options Item Display", "", 6L, "GUI", ""},
-    SettingSpec{"16Color", "16 Color Mode", "", false, "GUI", ""},
-    SettingSpec{"NoColor", "Disable Color", "", false, "Other", ""},
-    SettingSpec{"PathData", "Path to data files", "", DataFolder{}, "Other", ""},
-    SettingSpec{"ConfirmExit", "Confirmation Exit", "", true, "Other", ""},
-    SettingSpec{"DevMode", "Developer Mode", "", false, "Other", ""},
+    SettingEntry{"CheckNum1IsGreaterNum2", "Check Num1 is Greater than Num2", "", true, "Gameplay",
+                 "Division"},
+    SettingEntry{"CheckNum2IsGreaterNum1", "Check Num2 is Greater than Num1", "", false, "Gameplay",
+                 "Division"},
+    SettingEntry{"CheckAnsIs1", "Check Answer is 1", "", true, "Gameplay", "Division"},
+    SettingEntry{"MaxComboScore", "Max Combo Score", "", 5L, "Gameplay", "Modifier"},
+    SettingEntry{"PersentTorrance", "Persentage Torrance", "%", 25L, "Gameplay", "Modifier"},
+    SettingEntry{"PauseFinishDur", "Pause After Finish Duration", "s", 1.5, "Gameplay", "Other"},
+    SettingEntry{"OptionsItemDis", "Options Item Display", "", 6L, "GUI", ""},
+    SettingEntry{"16Color", "16 Color Mode", "", false, "GUI", ""},
+    SettingEntry{"NoColor", "Disable Color", "", false, "Other", ""},
+    SettingEntry{"PathData", "Path to data files", "", DataFolder{}, "Other", ""},
+    SettingEntry{"ConfirmExit", "Confirmation Exit", "", true, "Other", ""},
+    SettingEntry{"DevMode", "Developer Mode", "", false, "Other", ""},
 };
 inline constexpr std::size_t setting_count = setting_table.size();
 
@@ -103,6 +103,9 @@ std::optional<double> taken_as_real(const SettingValue& v);
 struct Settings {
     std::array<SettingValue, setting_count> value;
     std::array<SettingValue, setting_count> setting_default;
+    // The environment asks for no colour (NO_COLOR): texts are drawn as with NoColor on.
+    // Kept in memory only; the file never holds it.
+    bool no_color_env = false;
 
     const SettingValue& get(SettingKey k) const { return value[position(k)]; }
     void set(SettingKey k, SettingValue v) { value[position(k)] = std::move(v); }

@@ -65,10 +65,17 @@ void save_profile(App& app) {
                           "); the old file is kept and the changes last for this run only");
 }
 
+// True when the screen's fields of the player differ: a change was confirmed.
+bool changed(const Player& a, const Player& b) {
+    return a.name != b.name || a.country != b.country || a.col_fg != b.col_fg ||
+           a.col_bg != b.col_bg;
+}
+
 void customize_account(App& app) {
     Player& p = *app.player;
+    const Player before = p;
     Screen s = app.screen();
-    run_menu(s, [&] {
+    auto menu = [&] {
         Menu m("Customize Account", true);
         m.line(show_name(p, app.setting));
         m.line(one_line(p.show_country()));
@@ -88,7 +95,15 @@ void customize_account(App& app) {
             return MenuStep::Leave;
         });
         return m;
-    });
+    };
+    try {
+        run_menu(s, menu);
+    } catch (const EndOfInput&) {
+        // A change confirmed before end of input or Ctrl-C is the player's: it is written
+        // before the program ends, as leaving the screen writes it.
+        if (changed(p, before)) save_profile(app);
+        throw;
+    }
 }
 
 }  // namespace

@@ -11,28 +11,52 @@ namespace {
 
 constexpr std::size_t page_size = 10;
 
+// The number of countries listed, with the rows of the page paged is on read into rows; the
+// pages laid out anew (as empty when the list cannot be read).
+Result<std::uint64_t> read_page(Files& files, PagedList& paged, CountryRows& rows) {
+    Result<std::uint64_t> n = count_countries(files, country_list_path);
+    if (n) {
+        paged.layout(Whole(static_cast<unsigned long>(*n)), Whole(page_size));
+        if (paged.page() >= 1) {
+            Result<CountryRows> r =
+                read_country_rows(files, country_list_path, paged.start().get_ui(), page_size);
+            if (r)
+                rows = std::move(*r);
+            else
+                n = std::move(r).failure();
+        }
+    }
+    if (!n) paged.layout(Whole(0), Whole(page_size));
+    return n;
+}
+
+// One line per slot of the page: "(k) CODE Name", or empty past the last row.
+void draw_rows(Screen& screen, const PagedList& paged, const CountryRows& rows) {
+    const Whole slots = paged.slot_count();
+    for (std::size_t k = 0; slots > k; ++k) {
+        if (k < rows.names.size()) {
+            std::string row = "(";
+            row += static_cast<char>('0' + k);  // k < 10
+            row += ") ";
+            row += one_line(rows.codes[k]);
+            row += ' ';
+            row += one_line(rows.names[k]);
+            screen.line(row);
+        } else {
+            screen.line();
+        }
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> country_selector(CountryForm form, Screen& screen, Files& files) {
     const bool account = form == CountryForm::Account;
-    const std::string path = country_list_path;
     const std::string shown = country_list_path;
     PagedList paged(PagedList::PrevRule::AtOne);
     for (;;) {
-        Result<std::uint64_t> n = count_countries(files, path);
         CountryRows rows;
-        if (n) {
-            paged.layout(Whole(static_cast<unsigned long>(*n)), Whole(page_size));
-            if (paged.page() >= 1) {
-                Result<CountryRows> r =
-                    read_country_rows(files, path, paged.start().get_ui(), page_size);
-                if (r)
-                    rows = std::move(*r);
-                else
-                    n = std::move(r).failure();
-            }
-        }
-        if (!n) paged.layout(Whole(0), Whole(page_size));
+        const Result<std::uint64_t> n = read_page(files, paged, rows);
 
         if (!account && (!n || *n == 0)) {
             // Nothing to choose and no way out: the player goes on without a country.
@@ -50,20 +74,7 @@ std::optional<std::string> country_selector(CountryForm form, Screen& screen, Fi
             screen.open_with_exit("Select your country");
         else
             screen.open("Select your country");
-        const Whole slots = paged.slot_count();
-        for (std::size_t k = 0; slots > k; ++k) {
-            if (k < rows.names.size()) {
-                std::string row = "(";
-                row += static_cast<char>('0' + k);  // k < 10
-                row += ") ";
-                row += one_line(rows.codes[k]);
-                row += ' ';
-                row += one_line(rows.names[k]);
-                screen.line(row);
-            } else {
-                screen.line();
-            }
-        }
+        draw_rows(screen, paged, rows);
         screen.line();
         screen.line(paged.footer(whole_text(Whole(static_cast<unsigned long>(n.value_or(0))))));
         screen.line(RULE);

@@ -16,8 +16,10 @@ struct Place {
     std::vector<std::string> dirs;
 };
 
-// The place at a path, or nullopt when it cannot be listed.
+// The place at a path, or nullopt when it cannot be entered or listed (a folder listed
+// without search permission holds nothing that can be opened or saved).
 std::optional<Place> place_at(Files& files, const std::string& path) {
+    if (!files.can_enter(path)) return std::nullopt;
     std::optional<std::vector<std::string>> dirs = lookdir(files, path);
     if (!dirs) return std::nullopt;
     return Place{path, std::move(*dirs)};

@@ -18,10 +18,8 @@ void save_profile(App& app) {
                           "); the new EXP is kept for this run only");
 }
 
-}  // namespace
-
-void award_exp(App& app, const GameResults& res) {
-    Screen sc = app.screen();
+// Draws the points the game earns, line by line, and returns their total.
+Whole show_gain(App& app, Screen& sc, const GameResults& res) {
     const GameConfig& c = app.record.setup;
 
     const Whole n = config_whole(c.noround).value_or(
@@ -67,6 +65,14 @@ void award_exp(App& app, const GameResults& res) {
     sc.line(std::string(43, '-'));
     sc.line("Total Gain     : +" + whole_text(gain));
 
+    return gain;
+}
+
+}  // namespace
+
+void award_exp(App& app, const GameResults& res) {
+    Screen sc = app.screen();
+    const Whole gain = show_gain(app, sc, res);
     if (!app.player) return;
     Player& player = *app.player;
     const Whole old_level = level_of(player.exp).level;

@@ -62,12 +62,12 @@ std::string coloured_value(const Screen& sc, std::size_t pos) {
 
 // The headers printed before a position: those of the section and the part it begins.
 void headers(Screen& sc, std::size_t pos) {
-    const SettingSpec& spec = setting_table[pos];
-    const SettingSpec* before = pos > 0 ? &setting_table[pos - 1] : nullptr;
-    const bool new_section = !before || before->section != spec.section;
-    if (new_section) sc.line("+ " + std::string(spec.section) + " +");
-    if (!spec.part.empty() && (new_section || before->part != spec.part))
-        sc.line("  - " + std::string(spec.part));
+    const SettingEntry& entry = setting_table[pos];
+    const SettingEntry* before = pos > 0 ? &setting_table[pos - 1] : nullptr;
+    const bool new_section = !before || before->section != entry.section;
+    if (new_section) sc.line("+ " + std::string(entry.section) + " +");
+    if (!entry.part.empty() && (new_section || before->part != entry.part))
+        sc.line("  - " + std::string(entry.part));
 }
 
 void row(Screen& sc, std::size_t pos) {

@@ -119,6 +119,68 @@ Written write_slot(App& app, std::size_t i, Edit edit, const PresetSlot& values)
     return save_presets(p, app.files) ? Written::Yes : Written::Failed;
 }
 
+// (s): shows the share code of a slot.
+void share_slot(Screen& sc, const Presets& p, std::optional<std::size_t> slot) {
+    if (!slot) {
+        sc.line(cannot_encode);
+        return;
+    }
+    if (p.slot[*slot].empty) {
+        sc.line("[Error] You can't encode empty slot");
+        return;
+    }
+    const std::optional<std::string> code = encode_share_code(p.slot[*slot]);
+    if (!code) {
+        sc.line(cannot_encode);
+        return;
+    }
+    sc.line("Code : " + one_line(*code));
+    sc.pause_exit();
+}
+
+// (n): asks for a share code and writes it into an empty slot.
+void enter_code(App& app, Screen& sc, const Presets& p, std::optional<std::size_t> slot) {
+    if (!slot) {
+        sc.line(cannot_decode);
+        return;
+    }
+    if (!p.slot[*slot].empty) {
+        sc.line(occupied);
+        return;
+    }
+    const std::optional<PresetSlot> decoded = decode_share_code(sc.ask("Input the code here >> "));
+    if (!decoded) {
+        sc.line(cannot_decode);
+        return;
+    }
+    switch (write_slot(app, *slot, Edit::EnterCode, *decoded)) {
+        case Written::Yes:
+        case Written::Declined:
+            break;
+        case Written::Occupied:
+            sc.line(occupied);
+            break;
+        case Written::Failed:
+            sc.line(cannot_decode);
+            break;
+    }
+}
+
+// (u): copies a slot into the game's setup; false when the slot cannot be used (the screen
+// stays).
+bool use_slot(App& app, Screen& sc, const Presets& p, std::optional<std::size_t> slot) {
+    if (!slot) {
+        sc.line(invalid_input);
+        return false;
+    }
+    if (p.slot[*slot].empty) {
+        sc.line("[Error] You can't use the empty slot");
+        return false;
+    }
+    if (!copy_slot_to_config(p.slot[*slot], app.config)) sc.line("[Error] Can't put data to slot.");
+    return true;
+}
+
 }  // namespace
 
 void preset_slots_screen(App& app) {
@@ -147,67 +209,18 @@ void preset_slots_screen(App& app) {
                     sc.line(invalid_input);
                 break;
             case 'u':
-                if (!slot) {
-                    sc.line(invalid_input);
-                    break;
-                }
-                if (p.slot[*slot].empty) {
-                    sc.line("[Error] You can't use the empty slot");
-                    break;
-                }
-                if (!copy_slot_to_config(p.slot[*slot], app.config))
-                    sc.line("[Error] Can't put data to slot.");
-                return;
+                if (use_slot(app, sc, p, slot)) return;
+                break;
             case 'e':
                 if (!slot || write_slot(app, *slot, Edit::Erase, {}) == Written::Failed)
                     sc.line(invalid_input);
                 break;
-            case 's': {
-                if (!slot) {
-                    sc.line(cannot_encode);
-                    break;
-                }
-                if (p.slot[*slot].empty) {
-                    sc.line("[Error] You can't encode empty slot");
-                    break;
-                }
-                const std::optional<std::string> code = encode_share_code(p.slot[*slot]);
-                if (!code) {
-                    sc.line(cannot_encode);
-                    break;
-                }
-                sc.line("Code : " + one_line(*code));
-                sc.pause_exit();
+            case 's':
+                share_slot(sc, p, slot);
                 break;
-            }
-            case 'n': {
-                if (!slot) {
-                    sc.line(cannot_decode);
-                    break;
-                }
-                if (!p.slot[*slot].empty) {
-                    sc.line(occupied);
-                    break;
-                }
-                const std::optional<PresetSlot> decoded =
-                    decode_share_code(sc.ask("Input the code here >> "));
-                if (!decoded) {
-                    sc.line(cannot_decode);
-                    break;
-                }
-                switch (write_slot(app, *slot, Edit::EnterCode, *decoded)) {
-                    case Written::Yes:
-                    case Written::Declined:
-                        break;
-                    case Written::Occupied:
-                        sc.line(occupied);
-                        break;
-                    case Written::Failed:
-                        sc.line(cannot_decode);
-                        break;
-                }
+            case 'n':
+                enter_code(app, sc, p, slot);
                 break;
-            }
             default:
                 sc.line(invalid_input);
                 break;

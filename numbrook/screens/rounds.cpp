@@ -73,17 +73,27 @@ void show_status(App& app, RoundText& t) {
     app.console.write(t.out);
 }
 
+// What the player typed before the next thing is shown is no answer to it: dropped. After
+// Ctrl-C nothing more is shown or scored.
+void drop_typed_ahead(App& app) {
+    if (!app.console.discard_typed_ahead()) throw EndOfInput();
+}
+
 void countdown(App& app) {
     Screen sc = app.screen();
+    const auto one_second = [&] {
+        app.clock.sleep(1);
+        drop_typed_ahead(app);
+    };
     sc.line();
     sc.line("Get ready");
-    app.clock.sleep(1);
+    one_second();
     sc.line(sc.col("3", app.pal.col_red));
-    app.clock.sleep(1);
+    one_second();
     sc.line(sc.col("2", app.pal.col_orange));
-    app.clock.sleep(1);
+    one_second();
     sc.line(sc.col("1", app.pal.col_yellow));
-    app.clock.sleep(1);
+    one_second();
     sc.line(sc.col("GO!!", app.pal.col_lime));
 }
 
@@ -91,6 +101,7 @@ void play_one_round(App& app, Gen_qna& gen, const ScoringRules& rules, const Who
                     RoundText& t) {
     Screen sc = app.screen();
     const Question& q = gen.re_random();
+    drop_typed_ahead(app);
     show_status(app, t);
     const double start = app.clock.now();
     t.out.assign("\nRound ");

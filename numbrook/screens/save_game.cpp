@@ -3,6 +3,7 @@
 #include "numbrook/records/saved_game.hpp"
 #include "numbrook/screens/dir_select.hpp"
 #include "numbrook/text/paths.hpp"
+#include "numbrook/text/terminal_text.hpp"
 #include "numbrook/ui/menu.hpp"
 
 namespace numbrook {
@@ -70,19 +71,20 @@ bool save(App& app, const GameResults& res, Screen& sc, const SaveState& s,
     sc.line("Saving....");
     if (s.location == saves_folder && !app.files.is_dir(s.location)) {
         if (const Status made = app.files.make_dir(s.location); !made) {
-            sc.line("[Error] Cannot create the folder " + s.location + ": " + made.reason());
+            sc.line("[Error] Cannot create the folder " + one_line(s.location) + ": " +
+                    made.reason());
             return false;
         }
     }
     const std::string path = child_path(s.location, file_name(s));
     if (app.files.is_file(path) || app.files.is_dir(path)) {
-        sc.line("[Error] " + path + " already exists; choose another name");
+        sc.line("[Error] " + one_line(path) + " already exists; choose another name");
         return false;
     }
     const std::string data = saved_game(s.format, app.record, res, app.calendar.now());
     // Exclusive creation: a file or link that appeared meanwhile is never opened.
     if (const Status saved = app.files.create_new(path, data); !saved) {
-        sc.line("[Error] Cannot save " + path + ": " + saved.reason());
+        sc.line("[Error] Cannot save " + one_line(path) + ": " + saved.reason());
         return false;
     }
     sc.line("Save Complete");
@@ -98,11 +100,11 @@ void save_game_screen(App& app, const GameResults& res) {
     SaveState s{default_save_name(app.calendar.now()), saves_folder, SaveFormat::Json};
     run_menu(sc, [&] {
         Menu m("Save Game");
-        m.item({"1"}, "Save as       : " + file_name(s), [&] {
-            std::string answer = sc.ask("Change file name as (" + s.name + "): ");
+        m.item({"1"}, "Save as       : " + one_line(file_name(s)), [&] {
+            std::string answer = sc.ask("Change file name as (" + one_line(s.name) + "): ");
             if (answer != "x") s.name = std::move(answer);
         });
-        m.item({"2"}, "File Location : " + s.location,
+        m.item({"2"}, "File Location : " + one_line(s.location),
                [&] { change_location(app, sc, s.location); });
         m.item({"3"}, std::string("Change File Format [ .") + format_extension(s.format) + " ]",
                [&] { change_format(sc, s.format); });

@@ -16,7 +16,8 @@ namespace {
 constexpr std::size_t version_limit = 64;
 
 // The body at address, or nothing after one "[Error] Could not {what} (...)" line. An
-// unconfigured archive fails at once, without a network request.
+// unconfigured archive fails at once, without a network request; Ctrl-C while the request
+// waits ends the program as at a prompt.
 std::optional<std::string> fetch(App& app, Screen& sc, const std::string& address,
                                  const std::string& what) {
     if (!address_configured(app.links.archive)) {
@@ -25,6 +26,7 @@ std::optional<std::string> fetch(App& app, Screen& sc, const std::string& addres
         return std::nullopt;
     }
     Result<std::string> r = app.https.get(address);
+    if (r.interrupted()) throw EndOfInput();
     if (!r) {
         sc.line("[Error] Could not " + what + " (" +
                 terminal_text(r.reason(), {.keep_lines = false, .replacement = {}}) + ")");
@@ -36,6 +38,7 @@ std::optional<std::string> fetch(App& app, Screen& sc, const std::string& addres
 void check_for_update(App& app, Screen& sc) {
     sc.line();
     sc.line("Checking For Update...");
+    app.console.flush();  // shown while the request waits, which may take seconds
     const std::string what = "check for update";
     std::optional<std::string> body = fetch(app, sc, version_address(app.links), what);
     if (!body) return;

@@ -15,6 +15,10 @@ class Console {
     virtual std::optional<std::string> read_line() = 0;
     // Makes everything written so far visible (before a wait that is not a line read).
     virtual void flush() {}
+    // Drops what the player typed ahead, before something new is asked (a terminal's input
+    // only; piped lines are kept). False once input has ended by Ctrl-C: nothing more is to
+    // be shown.
+    virtual bool discard_typed_ahead() { return true; }
 };
 
 }  // namespace numbrook

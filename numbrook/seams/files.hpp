@@ -45,6 +45,9 @@ class Files {
     virtual Result<std::unique_ptr<InputStream>> open_read(const std::string& path) = 0;
     virtual bool is_file(const std::string& path) = 0;
     virtual bool is_dir(const std::string& path) = 0;
+    // Whether what the folder holds can be reached (opened, created), not only its names
+    // listed: a folder without search permission lists its names, yet nothing in it opens.
+    virtual bool can_enter(const std::string& path) { return is_dir(path); }
     // What stands at the path, without following a link or opening anything.
     virtual FileKind kind(const std::string& path) {
         if (is_dir(path)) return FileKind::Folder;

@@ -13,6 +13,9 @@ struct LocalTime {
     int year = 2024;
     int hour = 0, minute = 0, second = 0;
     int utc_offset_minutes = 0;
+
+    // Field by field.
+    bool operator==(const LocalTime&) const = default;
 };
 
 // Weekday and month names in English whatever the locale ("Sat", "Dec").

@@ -14,8 +14,10 @@ namespace numbrook {
 // Why a step failed: a kind the caller may decide on and a reason for the player.
 struct Failure {
     // Missing: what was asked for is not there (a read of a file that does not exist), which
-    // callers answer by creating it. Failed: anything else, never answered by overwriting.
-    enum class Kind { Failed, Missing };
+    // callers answer by creating it. Interrupted: the player ended the program (Ctrl-C,
+    // SIGTERM, SIGHUP) while the step waited. Failed: anything else, never answered by
+    // overwriting.
+    enum class Kind { Failed, Missing, Interrupted };
     Kind kind = Kind::Failed;
     std::string reason;  // e.g. "Permission denied"
 };
@@ -27,6 +29,10 @@ inline Failure fail(std::string reason) {
 // A failure of kind Missing with this reason.
 inline Failure fail_missing(std::string reason) {
     return Failure{Failure::Kind::Missing, std::move(reason)};
+}
+// A failure of kind Interrupted with this reason.
+inline Failure fail_interrupted(std::string reason) {
+    return Failure{Failure::Kind::Interrupted, std::move(reason)};
 }
 
 template <class T>
@@ -75,6 +81,8 @@ class [[nodiscard]] Result {
     const std::string& reason() const { return failure().reason; }
     // True when the step failed because what it asked for is not there.
     bool missing() const { return !ok() && failure().kind == Failure::Kind::Missing; }
+    // True when the step failed because the player ended the program meanwhile.
+    bool interrupted() const { return !ok() && failure().kind == Failure::Kind::Interrupted; }
 
   private:
     std::variant<T, Failure> held_;
@@ -105,6 +113,8 @@ class [[nodiscard]] Result<void> {
     const std::string& reason() const { return failure().reason; }
     // True when the step failed because what it asked for is not there.
     bool missing() const { return !ok() && failure_->kind == Failure::Kind::Missing; }
+    // True when the step failed because the player ended the program meanwhile.
+    bool interrupted() const { return !ok() && failure_->kind == Failure::Kind::Interrupted; }
 
   private:
     std::optional<Failure> failure_;

@@ -36,9 +36,13 @@ Palette change_col(const Settings& s) {
                    "256 21",  "256 129", "256 207", "256 8",  "256 15", "256 0"};
 }
 
+bool colourless(const Settings& s) {
+    return s.no_color_env || s.truthy(SettingKey::NoColor);
+}
+
 std::string col(const Settings& s, std::string_view text, std::string_view fg,
                 std::string_view bg) {
-    if (s.truthy(SettingKey::NoColor)) return std::string(text);
+    if (colourless(s)) return std::string(text);
     std::string out;
     out.reserve(text.size() + 32);
     append_sequence(out, fg, "\x1b[38;2;", "\x1b[38;5;");
@@ -50,7 +54,7 @@ std::string col(const Settings& s, std::string_view text, std::string_view fg,
 
 Ink ink(const Settings& s, std::string_view fg, std::string_view bg) {
     Ink i;
-    if (s.truthy(SettingKey::NoColor)) return i;
+    if (colourless(s)) return i;
     append_sequence(i.open, fg, "\x1b[38;2;", "\x1b[38;5;");
     append_sequence(i.open, bg, "\x1b[48;2;", "\x1b[48;5;");
     i.close = "\x1b[0m";

@@ -17,14 +17,17 @@ struct Palette {
 // Normal palette, or the 16-colour one when 16Color is on when equal to true.
 Palette change_col(const Settings& s);
 
-// Text wrapped in colour sequences for ColorSpec texts fg and bg ("" = none), unless NoColor.
+// Whether texts are drawn without colour: the NoColor setting, or NO_COLOR in the environment.
+bool colourless(const Settings& s);
+// Text wrapped in colour sequences for ColorSpec texts fg and bg ("" = none), unless
+// colourless.
 std::string col(const Settings& s, std::string_view text, std::string_view fg = {},
                 std::string_view bg = {});
 // What col puts before and after a text, worked out once for texts drawn many times while
 // the settings and the palette stay as they are.
 struct Ink {
-    std::string open;   // the colour sequences ("" with NoColor)
-    std::string close;  // the reset ("" with NoColor)
+    std::string open;   // the colour sequences ("" when colourless)
+    std::string close;  // the reset ("" when colourless)
 };
 Ink ink(const Settings& s, std::string_view fg, std::string_view bg = {});
 // col(s, text, fg, bg) appended to out, for the ink of s, fg and bg.

@@ -275,7 +275,7 @@ TEST(ColorEditor, EventsThereAtOnceAreDrawnOnce) {
     EXPECT_NE(result, "808080");
     EXPECT_EQ(drawings(all.io.output), 3u);             // at the start and after each answer
     EXPECT_EQ(drawings(one.io.output), 1u + 2 * 2002);  // also after every event but U's
-    EXPECT_NE(all.io.output.find("[Error] Not a colour: 12345g\n"), std::string::npos);
+    EXPECT_NE(all.io.output.find("[Error] Not a colour: 12345g; type"), std::string::npos);
 }
 
 // The output without its escape sequences.
@@ -344,6 +344,9 @@ TEST(ColorEditor, HexadecimalEntry) {
         {Key::Hash, "123456zz", "123456", false}, {Key::Hash, "12345", "ff8000", true},
         {Key::Hash, "12345g", "ff8000", true},    {Key::Hash, "", "ff8000", true},
         {Key::Hash, "+f+f+f", "ff8000", true},    {Key::Hash, " fff00", "ff8000", true},
+        {Key::Hash, "#00ff7A", "00ff7a", false},  {Key::Three, "#123456zz", "123456", false},
+        {Key::Hash, "#12345", "ff8000", true},    {Key::Hash, "##123456", "ff8000", true},
+        {Key::Hash, "#", "ff8000", true},         {Key::Hash, "1234#56", "ff8000", true},
     };
     for (const Entry& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -352,8 +355,9 @@ TEST(ColorEditor, HexadecimalEntry) {
         e.keys.press(c.key);
         e.keys.press(Key::U);
         EXPECT_EQ(e.run("ff8000"), c.result);
-        const std::string error =
-            c.refused ? "[Error] Not a colour: " + std::string(c.typed) + "\n" : "";
+        const std::string error = c.refused ? "[Error] Not a colour: " + std::string(c.typed) +
+                                                  "; type six hex digits, as ff8800 or #ff8800\n"
+                                            : "";
         EXPECT_TRANSCRIPT(std::string(editor_start) + editor_drawing("ff8000", 0, 8) +
                               "Insert HEX Color Code : " + c.typed + "\n" +
                               std::string(editor_clear) + std::string(editor_clear) +
@@ -370,7 +374,7 @@ TEST(ColorEditor, RefusedAnswerIsShownWithoutControlCharacters) {
     e.keys.press(Key::Hash);
     e.keys.press(Key::X);
     EXPECT_EQ(e.run("ff8000"), "ff8000");
-    EXPECT_NE(e.io.output.find("[Error] Not a colour: ?[2Jzz?\n"), std::string::npos);
+    EXPECT_NE(e.io.output.find("[Error] Not a colour: ?[2Jzz?; type"), std::string::npos);
 }
 
 TEST(ColorEditor, WithoutATerminalTheColourIsKept) {

@@ -3,8 +3,10 @@
 #include "numbrook/platform/disk_files.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -423,6 +425,49 @@ TEST(DiskFiles, ListingGivesEveryEntryAndWhetherItIsAFile) {
     }
     EXPECT_EQ(outcome(files.list_dir("missing")), "failed: No such file or directory");
     EXPECT_EQ(outcome(files.list_dir("top/file.txt")), "failed: Not a directory");
+}
+
+// A folder its owner may list but not search (mode 0600) lists its names but cannot be
+// entered. Root is not bound by permissions, so as root the look is taken by another user.
+TEST(DiskFiles, FolderWithoutSearchPermissionCannotBeEntered) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() + "/locked/inner");
+    dir.write("file", "x");
+    DiskFiles files(dir.path());
+    EXPECT_TRUE(files.can_enter("locked"));
+    EXPECT_TRUE(files.can_enter(dir.path() + "/locked/inner"));
+    EXPECT_FALSE(files.can_enter("file"));
+    EXPECT_FALSE(files.can_enter("missing"));
+
+    const std::string locked = dir.path() + "/locked";
+    ASSERT_EQ(chmod(locked.c_str(), 0600), 0);
+    // 0: listed and not entered; 1: otherwise.
+    auto look = [&] {
+        DiskFiles f(dir.path());
+        const Result<std::vector<DirEntry>> l = f.list_dir("locked");
+        return l && l->size() == 1 && !f.can_enter("locked") && !f.can_enter(locked + "/inner") ? 0
+                                                                                                : 1;
+    };
+    if (geteuid() != 0) {
+        EXPECT_EQ(look(), 0);
+    } else {
+        const uid_t nobody = 65534;
+        ASSERT_EQ(chmod(dir.path().c_str(), 0711), 0);
+        ASSERT_EQ(chown(locked.c_str(), nobody, nobody), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(2);
+            _exit(look());
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 2)
+            GTEST_SKIP() << "running as root and cannot become another user";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    ASSERT_EQ(chmod(locked.c_str(), 0700), 0);  // so that the folder can be removed
 }
 
 TEST(DiskFiles, DrivesStartAtTheRootAndAreFolders) {

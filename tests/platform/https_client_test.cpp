@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "support/doubles.hpp"
 #include "support/outcome.hpp"
 #include "support/tls_server.hpp"
@@ -110,6 +114,55 @@ TEST_F(HttpsClientTest, BodyLimit) {
         EXPECT_EQ(outcome(c.get(server.url(path))), "failed: the answer is larger than 16 bytes")
             << path;
     }
+}
+
+// Each refused answer is named by its own cause.
+TEST_F(HttpsClientTest, EachRefusedAnswerNamesItsCause) {
+    SilentListener plain;
+    const std::string plain_url = "http://127.0.0.1:" + std::to_string(plain.port()) + "/";
+    struct Case {
+        std::string path, response, reason;
+    };
+    const Case cases[] = {
+        {"/http09", "0.4.24\n", "the server's answer has no HTTP status line (HTTP/0.9)"},
+        {"/huge-header",
+         http_response("200 OK", "0.4.24", "X-Padding: " + std::string(1 << 20, 'p') + "\r\n"),
+         "the server's answer has headers larger than 100 KiB"},
+        {"/plain-redirect", http_response("302 Found", "", "Location: " + plain_url + "\r\n"),
+         "the server redirected to an address that is not HTTPS"},
+        {"/teapot", http_response("418 I'm a teapot", ""), "the server answered with status 418"},
+    };
+    HttpsClient c = client();
+    for (const Case& k : cases) {
+        server.route(k.path, k.response);
+        EXPECT_EQ(outcome(c.get(server.url(k.path))), "failed: " + k.reason) << k.path;
+    }
+    EXPECT_FALSE(plain.reached());
+}
+
+// The player's interrupt ends a request that waits on a server that never answers, long
+// before the time limit; once interrupted, no request is made.
+TEST_F(HttpsClientTest, InterruptEndsTheRequest) {
+    SilentListener silent;
+    const std::string url = "https://127.0.0.1:" + std::to_string(silent.port()) + version_path;
+    std::atomic<bool> interrupted = false;
+    HttpsLimits limits;
+    limits.connect_ms = limits.total_ms = 60000;  // only the interrupt ends it this soon
+    HttpsClient c(limits, ca_file, [&] { return interrupted.load(); });
+    std::thread player([&] {
+        for (int i = 0; i < 60000 && !silent.reached(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        interrupted = true;
+    });
+    const Result<std::string> r = c.get(url);
+    player.join();
+    EXPECT_EQ(outcome(r), "interrupted: interrupted");
+    EXPECT_TRUE(r.interrupted());
+
+    SilentListener untouched;
+    EXPECT_EQ(outcome(c.get("https://127.0.0.1:" + std::to_string(untouched.port()) + "/")),
+              "interrupted: interrupted");
+    EXPECT_FALSE(untouched.reached());
 }
 
 TEST(HttpsClient, NoServerNoConnection) {

@@ -80,6 +80,37 @@ TEST(TerminalKeys, EventsThereAlreadyAreMore) {
     EXPECT_TRUE(keys.held(Key::Right, false));
 }
 
+// The terminal's answers end the wait for them: a terminal that answers only the device
+// attributes query (no kitty protocol) costs no wait, even with no time limit at all. Where
+// the terminal may not be asked (TERM=dumb), nothing is sent and keys are read at once.
+TEST(TerminalKeys, AnswersEndTheWaitAndADumbTerminalIsNotAsked) {
+    PtyPair pty;
+    ASSERT_GE(pty.master, 0);
+    const pid_t pid = start_job(pty, [](int tty) {
+        Terminal terminal(tty, tty);
+        TerminalKeys keys(terminal, true, -1);
+        const bool read = keys.wait() == Waited::Event && keys.held(Key::A, false);
+        keys.send_escape();
+        return read ? 0 : 1;
+    });
+    ASSERT_TRUE(pty.read_until("\x1b[?u\x1b[c"));
+    pty.type(plain_answer + "a");
+    EXPECT_EQ(job_exit_status(pid), 0);
+
+    PtyPair dumb;
+    ASSERT_GE(dumb.master, 0);
+    {
+        Terminal terminal(dumb.slave, dumb.slave);
+        TerminalKeys keys(terminal, false, -1);
+        dumb.type("a");
+        ASSERT_EQ(keys.wait(), Waited::Event);
+        EXPECT_TRUE(keys.held(Key::A, false));
+        keys.send_escape();
+    }
+    ASSERT_TRUE(dumb.read_until("\x1b[?25h"));
+    EXPECT_EQ(dumb.output.find("\x1b[?u"), std::string::npos) << dumb.output;
+}
+
 // SIGINT, SIGTERM and SIGHUP while keys are read: the wait ends, the terminal as it was found.
 TEST(TerminalKeys, InterruptingSignalsEndTheWaitWithTheTerminalRestored) {
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {

@@ -14,6 +14,8 @@ const std::string usage =
     "Usage: numbrook [--no-history]\n"
     "       numbrook stats [--since DATE] [--json | --csv]\n"
     "       numbrook import FILE...\n"
+    "       numbrook coach [--questions N | --minutes M] [--ops OPS] [--range LO HI]\n"
+    "                      [--target SECONDS]\n"
     "       numbrook --help | --version\n"
     "Try 'numbrook --help' for more information.\n";
 
@@ -42,6 +44,8 @@ TEST(CommandLine, HelpStartsWithTheUsageAndListsBothOptions) {
           "~/.local/share/numbrook",
           "\n      --no-history  play without recording games in the history\n", "\n  stats ",
           "\n      --since DATE ", "\n      --json ", "\n      --csv ", "\n  import FILE...",
+          "\n  coach ", "\n      --questions N ", "\n      --minutes M ", "\n      --ops OPS ",
+          "\n      --range LO HI ", "\n      --target SECONDS ",
           "\nFull documentation: man 6 numbrook\n"})
         EXPECT_NE(c.text.find(part), std::string::npos) << part;
 }

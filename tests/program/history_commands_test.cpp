@@ -4,39 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "numbrook/platform/disk_files.hpp"
 #include "numbrook/program/program.hpp"
 #include "numbrook/records/saved_game.hpp"
 #include "support/doubles.hpp"
 #include "support/example_game.hpp"
+#include "support/program_folder.hpp"
 
 namespace numbrook::testing {
 namespace {
-
-// An App on the real files of a folder, with scripted console, clock and calendar.
-struct Folder {
-    TempDir dir;
-    DiskFiles files{dir.path()};
-    ScriptedConsole console;
-    ScriptedConsole errors;
-    FakeClock clock;
-    FixedCalendar calendar;
-    SeededRandom random;
-    FakeHttps https;
-    ScriptedKeys keys;
-    App app{Seams{console, clock, calendar, random, files, https, keys}};
-
-    Folder() { dir.write("data/user_data.txt", test_profile); }
-    // The output of a command line's command.
-    std::string command(const std::vector<std::string>& args, int expected_status = 0,
-                        bool colour = false) {
-        const CommandLine c = read_command_line(args);
-        const int status =
-            c.request == Request::Stats ? run_stats(app, c, colour, errors) : run_import(app, c);
-        EXPECT_EQ(status, expected_status);
-        return console.take();
-    }
-};
 
 // A game of three rounds of 4 + 4 (range 4 to 4), answered 8, 8 and 9, then Next Game; back
 // in the game options menu.

@@ -314,6 +314,18 @@ TEST(History, WhatIsNotAHistoryIsNeverWritten) {
              fs::create_symlink(d.path() + "/elsewhere.db", d.path() + "/" + path);
          },
          "is a link; it is never followed"},
+        {"link to nowhere",
+         [&](const TempDir& d) {
+             fs::create_symlink(d.path() + "/nowhere.db", d.path() + "/" + path);
+         },
+         "is a link; it is never followed"},
+        {"link at the log",
+         [&](const TempDir& d) {
+             d.write(path, whole_db);
+             d.write("elsewhere-wal", "kept");
+             fs::create_symlink(d.path() + "/elsewhere-wal", d.path() + "/" + path + "-wal");
+         },
+         "could not be read (unable to open database file)"},
         {"text", [&](const TempDir& d) { d.write(path, std::string(5000, 'x')); },
          "is not a database"},
         {"short text", [&](const TempDir& d) { d.write(path, "hello"); },
@@ -359,7 +371,8 @@ TEST(History, AHistoryOfANewerVersionIsStillRead) {
     DiskFiles files(dir.path());
     {
         std::unique_ptr<History> h = fixture_history(files);
-        ASSERT_TRUE(h->database().exec("PRAGMA user_version=2").ok());
+        ASSERT_TRUE(
+            h->database().exec("PRAGMA user_version=" + std::to_string(history_version + 1)).ok());
     }
     HistoryOpening opening;
     std::unique_ptr<History> h = open_history(files, HistoryAccess::Read, &opening);

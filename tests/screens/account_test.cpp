@@ -121,6 +121,65 @@ TEST_F(AccountTest, NameConfirmationAnswers) {
     }
 }
 
+// End of input (or Ctrl-C) after a change was confirmed writes it before the program ends;
+// without a confirmed change nothing is written.
+TEST(AccountEndOfInput, ConfirmedChangeIsWrittenBeforeTheEnd) {
+    struct Case {
+        std::vector<std::string> typed;  // after "c"
+        std::string dialogue;            // after the first drawing of Customize Account
+        Shown after;
+        std::string profile;  // "" when nothing is written
+    };
+    Shown ann, brazil, red;
+    ann.name = "Ann";
+    brazil.country = "Brazil";
+    red.bg = "080000";
+    const std::string kept = "\nline six";
+    const std::vector<Case> cases = {
+        {{"n", "Ann", "1"},
+         customize("n") + ask_name("Ann", "1"),
+         ann,
+         "Ann\n0\nThailand\n255;255;255\n0;0;0" + kept},
+        {{"c", "1", "1"},
+         customize("c") + country_list("1") +
+             "Are you sure you want this country? ( Brazil ) ( Yes 1 | No 0 ) : 1\n",
+         brazil,
+         "Tester\n0\nBrazil\n255;255;255\n0;0;0" + kept},
+        {{"2"},
+         customize("2") + std::string(editor_start) + editor_drawing("000000", 0, 8) +
+             std::string(editor_clear) + editor_drawing("080000", 0, 8) +
+             std::string(editor_clear) + editor_drawing("080000", 0, 8),
+         red,
+         "Tester\n0\nThailand\n255;255;255\n8;0;0" + kept},
+        {{"n", "Ann", "0"}, customize("n") + ask_name("Ann", "0"), Shown{}, ""},
+        {{"n", "Ann", "1", "n", "Tester", "1"},
+         customize("n") + ask_name("Ann", "1") + customize("n", ann) + ask_name("Tester", "1"),
+         Shown{},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialogue);
+        ScreenHarness h;
+        h.write_profile(std::string(test_profile) + "line six");
+        h.disk.put("data/country.json", two_countries);
+        h.keys.press(Key::D);  // for the colour editor: red up by 8, accepted
+        h.keys.hold({Key::U});
+        std::vector<std::string> input = {"c"};
+        input.insert(input.end(), c.typed.begin(), c.typed.end());
+        h.console.feed(input);
+        EXPECT_THROW(account_screen(h.app), EndOfInput);
+        std::string last = customize("", c.after);
+        last.pop_back();  // the prompt that met the end of input
+        EXPECT_TRANSCRIPT(account("c") + c.dialogue + last, h.console.output);
+        if (c.profile.empty()) {
+            EXPECT_EQ(h.files.writes, 0);
+            EXPECT_EQ(h.disk.content("data/user_data.txt"), std::string(test_profile) + "line six");
+        } else {
+            EXPECT_EQ(h.disk.content("data/user_data.txt"), c.profile);
+        }
+    }
+}
+
 // A name is one line of the profile: a carriage return in it is refused with one line.
 TEST_F(AccountTest, NameWithALineBreakIsRefused) {
     EXPECT_TRANSCRIPT(account("c") + customize("n") + "Change the name to : Ann\rX\n" +

@@ -208,6 +208,30 @@ TEST_F(DirSelect, StartFolderThatCannotBeListedShowsEmpty) {
     EXPECT_TRANSCRIPT(invalid_path + browser("/numbrook", {}, 0, "x"), console.output);
 }
 
+// A folder whose names can be listed but which cannot be entered (no search permission)
+// is refused as one that cannot be listed: nothing could be saved in it.
+TEST_F(DirSelect, FoldersThatCannotBeEntered) {
+    const std::string m = "/numbrook/many";
+    disk.unsearchable.insert("many/" + many[3]);
+    disk.unsearchable.insert("/");
+    disk.add_dir("/media/card");
+    disk.unsearchable.insert("/media/card");
+    disk.drive_list = {"/", "/media/card"};
+    EXPECT_EQ(run({"0", "3", "^", "^", "c", "1", "c", "0", "x"}), std::nullopt);
+    EXPECT_TRANSCRIPT(browser("/numbrook", top, 1, "0") + browser(m, many, 1, "3") + invalid_path +
+                          browser(m, many, 1, "^") + browser("/numbrook", top, 1, "^") +
+                          invalid_path + browser("/numbrook", top, 1, "c") +
+                          drive_list(disk.drive_list, "1") + bad_drive +
+                          browser("/numbrook", top, 1, "c") + drive_list(disk.drive_list, "0") +
+                          bad_drive + browser("/numbrook", top, 1, "x"),
+                      console.output);
+
+    console.output.clear();
+    disk.unsearchable.insert("");
+    EXPECT_EQ(run({"x"}), std::nullopt);
+    EXPECT_TRANSCRIPT(invalid_path + browser("/numbrook", {}, 0, "x"), console.output);
+}
+
 TEST_F(DirSelect, DriveList) {
     disk.add_dir("/media/usb/photos");
     disk.add_dir("/media/card");

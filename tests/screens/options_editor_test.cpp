@@ -78,14 +78,14 @@ std::string row(Look look, const Values& v, int n) {
 std::vector<std::string> items(Look look, const Values& v, int first, int last) {
     std::vector<std::string> out;
     for (int n = first; n <= last; ++n) {
-        const SettingSpec& spec = setting_table[n - 1];
-        const SettingSpec* before = n > 1 ? &setting_table[n - 2] : nullptr;
-        if (!before || before->section != spec.section) {
-            out.push_back("+ " + std::string(spec.section) + " +");
+        const SettingEntry& entry = setting_table[n - 1];
+        const SettingEntry* before = n > 1 ? &setting_table[n - 2] : nullptr;
+        if (!before || before->section != entry.section) {
+            out.push_back("+ " + std::string(entry.section) + " +");
             before = nullptr;
         }
-        if (!spec.part.empty() && (!before || before->part != spec.part))
-            out.push_back("  - " + std::string(spec.part));
+        if (!entry.part.empty() && (!before || before->part != entry.part))
+            out.push_back("  - " + std::string(entry.part));
         out.push_back(row(look, v, n));
     }
     return out;

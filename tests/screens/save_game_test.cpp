@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "numbrook/screens/results.hpp"
+#include "numbrook/text/terminal_text.hpp"
 #include "support/doubles.hpp"
 #include "support/example_game.hpp"
 #include "support/file_size_limit.hpp"
@@ -137,7 +138,7 @@ TEST(SaveGameScreen, NamesThatAreNoFileNamesWriteNothing) {
                                "character"}}) {
         SCOPED_TRACE(c.name);
         SaveGame h;
-        const std::string file = c.name + ".json";
+        const std::string file = one_line(c.name) + ".json";  // a NUL shows as U+FFFD
         EXPECT_TRANSCRIPT(save_screen(example_name + ".json", saves, "1") +
                               "Change file name as (" + example_name + "): " + c.name + "\n" +
                               save_screen(file, saves, "s") + c.message + "\n" +
@@ -237,6 +238,76 @@ TEST(SaveGameScreen, ResultsScreenOpensItAndIsDrawnAgain) {
               std::string::npos)
         << out;
     EXPECT_TRUE(h.disk.has(saves + "/" + file));
+}
+
+// Names a folder or a typed file name may hold that would drive the terminal if printed.
+const std::vector<std::string> hostile_names = {
+    "nb\x1b]0;PWNED\x07x",  // sets the window title
+    "\x1b[2J\x1b[Hwiped",   // clears the screen
+    "two\nlines\rback",     // line breaks
+    "c1\xc2\x9b"
+    "31mred\x7f",       // the one-byte CSI, DEL
+    "bad\xff\xfeutf8",  // not UTF-8
+};
+
+// True when text holds no control character but line feeds, and is UTF-8 throughout.
+bool printable(const std::string& text) {
+    return terminal_text(text) == text;
+}
+
+// Every line that prints the location, the file name or the path shows it with its control
+// characters replaced, while the file is written under its real name.
+TEST(SaveGameScreen, HostileNamesCannotControlTheTerminal) {
+    for (const std::string& name : hostile_names) {
+        SCOPED_TRACE(::testing::PrintToString(name));
+        SaveGame h;
+        h.console.echo = false;  // the typed name is the terminal's echo, not the program's
+        h.disk.add_dir(name);
+        h.disk.put(name + "/" + example_name + ".json", "");
+        const std::string folder = "/numbrook/" + name, shown = "/numbrook/" + one_line(name);
+        // Into the folder (listed after saves and data), a name that exists, a name typed
+        // and asked for again, a failing write, then the save.
+        h.console.feed({"2", "2", "u", "y", "s", "1", name, "1", "x", "s", "s", ""});
+        h.files.fail_write_number = 1;
+        save_game_screen(h.app, compute_results(h.app.record, 5));
+        const std::string out = h.console.take();
+        EXPECT_TRUE(printable(out)) << out;
+        for (const std::string& line :
+             {"(2) - File Location : " + shown,
+              "[Error] " + shown + "/" + example_name + ".json already exists; choose another name",
+              "(1) - Save as       : " + one_line(name) + ".json",
+              "Change file name as (" + one_line(name) + "): ",
+              "[Error] Cannot save " + shown + "/" + one_line(name) + ".json: Input/output error"})
+            EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+        EXPECT_EQ(h.disk.content(folder + "/" + name + ".json"), example_json);
+    }
+}
+
+// The game's own folder shown, and named when its saves folder cannot be made.
+TEST(SaveGameScreen, HostileGameFolderCannotControlTheTerminal) {
+    for (const std::string& name : hostile_names) {
+        SCOPED_TRACE(::testing::PrintToString(name));
+        TempDir dir;
+        const std::string root = dir.path() + "/" + name;
+        std::filesystem::create_directory(root);
+        dir.write(name + "/saves", "");  // a file holds the saves folder's name
+        ScreenHarness h;
+        FaultyFiles files(root);
+        App app{Seams{h.console, h.clock, h.calendar, h.random, files, h.https}};
+        app.setting = h.app.setting;
+        app.pal = h.app.pal;
+        app.record = example_record();
+        h.console.echo = false;
+        h.console.feed({"s", "x"});
+        save_game_screen(app, compute_results(app.record, 5));
+        const std::string out = h.console.take();
+        EXPECT_TRUE(printable(out)) << out;
+        const std::string shown = one_line(root) + "/saves";
+        for (const std::string& line :
+             {"(2) - File Location : " + shown,
+              "[Error] Cannot create the folder " + shown + ": File exists"})
+            EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    }
 }
 
 // On disk, where the operating system is the point.

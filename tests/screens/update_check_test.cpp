@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "numbrook/platform/https_client.hpp"
 #include "support/doubles.hpp"
+#include "support/tls_server.hpp"
 #include "support/transcript.hpp"
 
 namespace numbrook::testing {
@@ -183,6 +190,57 @@ TEST(UpdateCheck, EndOfInputEndsTheScreen) {
     h.console.feed({"c"});
     EXPECT_THROW(update_check_screen(h.app), EndOfInput);
     EXPECT_EQ(h.app.lastest_version, "0.4.24");
+}
+
+// A console that keeps what a flush made visible, for a look from another thread.
+class FlushedConsole : public ScriptedConsole {
+  public:
+    void flush() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        shown_ = output;
+    }
+    std::string shown() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return shown_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::string shown_;
+};
+
+// Against a server that never answers, with the real client: "Checking For Update..." is
+// on the screen while the request waits, and Ctrl-C then ends the request and the program
+// as at a prompt, with no error line.
+TEST(UpdateCheck, CheckingLineShownWhileWaitingAndCtrlCEndsIt) {
+    SilentListener silent;
+    UpdateCheck h;
+    FlushedConsole console;
+    std::atomic<bool> interrupted = false;
+    HttpsLimits limits;
+    limits.connect_ms = limits.total_ms = 60000;  // only the interrupt ends it this soon
+    HttpsClient client(limits, {}, [&] { return interrupted.load(); });
+    App app{Seams{console, h.clock, h.calendar, h.random, h.files, client}};
+    app.setting = h.app.setting;
+    app.pal = h.app.pal;
+    app.lastest_version = "-.-.-";
+    app.links = ReleaseLinks{"https://127.0.0.1:" + std::to_string(silent.port()),
+                             links.download_page, links.project_page};
+    console.echo = true;
+    console.feed({"c"});
+    std::string seen;
+    std::thread player([&] {
+        for (int i = 0; i < 60000 && !silent.reached(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        seen = console.shown();
+        interrupted = true;
+    });
+    EXPECT_THROW(update_check_screen(app), EndOfInput);
+    player.join();
+    const std::string expected = screen("-.-.-", "c") + lines({"", "Checking For Update..."});
+    EXPECT_TRANSCRIPT(expected, seen);
+    EXPECT_TRANSCRIPT(expected, console.output);
+    EXPECT_EQ(app.lastest_version, "-.-.-");
 }
 
 }  // namespace

@@ -184,6 +184,10 @@ bool MemoryFiles::is_dir(const std::string& path) {
     return k == "/" || folders.count(k) != 0;
 }
 
+bool MemoryFiles::can_enter(const std::string& path) {
+    return is_dir(path) && unsearchable.count(key(path)) == 0;
+}
+
 Status MemoryFiles::make_dir(const std::string& path) {
     const std::string k = key(path);
     if (folders.count(k)) return {};

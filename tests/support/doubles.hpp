@@ -105,6 +105,7 @@ class MemoryFiles : public Files {
     Result<std::unique_ptr<InputStream>> open_read(const std::string& path) override;
     bool is_file(const std::string& path) override;
     bool is_dir(const std::string& path) override;
+    bool can_enter(const std::string& path) override;
     Status make_dir(const std::string& path) override;
     Status write_atomic(const std::string& path, std::string_view data) override;
     Status create_new(const std::string& path, std::string_view data) override;
@@ -122,6 +123,7 @@ class MemoryFiles : public Files {
     std::set<std::string> folders;             // likewise; "" is the root
     std::set<std::string> unreadable;          // files whose reads fail (permission denied)
     std::set<std::string> unlistable;          // folders whose listing fails, likewise
+    std::set<std::string> unsearchable;        // folders listed but not entered, likewise
     std::vector<std::string> drive_list{"/"};
 
   private:
@@ -145,6 +147,7 @@ class FaultyFiles : public Files {
     Result<std::unique_ptr<InputStream>> open_read(const std::string& path) override;
     bool is_file(const std::string& path) override { return inner_->is_file(path); }
     bool is_dir(const std::string& path) override { return inner_->is_dir(path); }
+    bool can_enter(const std::string& path) override { return inner_->can_enter(path); }
     FileKind kind(const std::string& path) override { return inner_->kind(path); }
     Status make_dir(const std::string& path) override { return inner_->make_dir(path); }
     Status write_atomic(const std::string& path, std::string_view data) override;

@@ -7,7 +7,7 @@
 
 namespace numbrook::testing {
 
-// "ok", "missing: {reason}" or "failed: {reason}".
+// "ok", "missing: {reason}", "interrupted: {reason}" or "failed: {reason}".
 template <class T>
 std::string outcome(const Result<T>& r) {
     if (r) return "ok";
@@ -16,6 +16,8 @@ std::string outcome(const Result<T>& r) {
             return "failed: " + r.reason();
         case Failure::Kind::Missing:
             return "missing: " + r.reason();
+        case Failure::Kind::Interrupted:
+            return "interrupted: " + r.reason();
     }
     return "unknown";
 }

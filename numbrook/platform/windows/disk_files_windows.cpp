@@ -250,6 +250,12 @@ bool DiskFiles::is_dir(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool DiskFiles::can_enter(const std::string& path) {
+    // A folder that can be listed can be entered: Windows has no separate search right that
+    // an ordinary folder lacks.
+    return is_dir(path);
+}
+
 FileKind DiskFiles::kind(const std::string& path) {
     const DWORD a = GetFileAttributesW(widen(resolve(path)).c_str());
     if (a == INVALID_FILE_ATTRIBUTES) {

@@ -109,6 +109,7 @@ Terminal::Terminal(int in_fd, int out_fd) : in_(in_fd), out_(out_fd) {
     shared.wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     shared.ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     shared.in_console = GetConsoleMode(shared.in, &shared.in_mode) != 0;
+    in_is_tty_ = shared.in_console;
     if (shared.in_console) {
         shared.in_cp = GetConsoleCP();
         SetConsoleCP(CP_UTF8);
@@ -147,6 +148,10 @@ bool Terminal::interrupted() const {
 
 void Terminal::interrupt() {
     shared.interrupted = true;
+}
+
+void Terminal::discard_input() {
+    if (shared.in_console) FlushConsoleInputBuffer(shared.in);
 }
 
 void Terminal::suspend() {}

@@ -1,0 +1,43 @@
+// A coach session as answered, and the figures of its summary.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "numbrook/game/coach_fact.hpp"
+
+namespace numbrook {
+
+// One question of a coach session as it was answered.
+struct CoachAnswer {
+    Fact fact;
+    std::string typed;     // the line typed, verbatim
+    std::string expected;  // the answer's text
+    bool right = false;
+    double seconds = 0;  // from the question shown to Enter
+    double target = 0;   // the time target it was held to
+    int box_before = 1;  // the fact's box before this answer (1 for a fact met first)
+    int box_after = 1;
+
+    // How the answer went.
+    AnswerOutcome outcome() const { return outcome_of(right, seconds, target); }
+};
+
+// The figures of a session's summary.
+struct CoachSummary {
+    std::size_t questions = 0, in_target = 0, slow = 0, wrong = 0;
+    double median = 0;                                // the lower median time; 0 without questions
+    std::size_t moved_up = 0, moved_down = 0;         // facts in a higher / lower box than before
+    std::size_t due_tomorrow = 0, due_in_a_week = 0;  // facts due by then
+    std::vector<CoachAnswer> slowest;                 // the slowest answer of each of the five
+                                                      // slowest facts, slowest first
+};
+
+// The facts listed as the slowest.
+inline constexpr std::size_t listed_slowest = 5;
+
+// The summary of the answers; the due counts are the caller's (they need the whole table).
+CoachSummary summarise(const std::vector<CoachAnswer>& answers);
+
+}  // namespace numbrook
