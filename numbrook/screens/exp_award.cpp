@@ -23,7 +23,7 @@ Whole show_gain(App& app, Screen& sc, const GameResults& res) {
     const GameConfig& c = app.record.setup;
 
     const Whole n = config_whole(c.noround).value_or(
-        Whole(static_cast<unsigned long>(app.record.rounds.size())));
+        whole_u64(app.record.rounds.size()));
     const Whole base = n * 5;
     sc.line();
     sc.line("Base Point     : " + config_text(c.noround) + " x 5 = " + whole_text(base));

@@ -1,7 +1,9 @@
 // The HTTPS client on Windows: WinHTTP, with the same limits as libcurl's on POSIX systems
 // (TLS 1.2 or later, certificates and host names verified by the system, no proxy, a time
 // limit to connect and one for the whole request, a body limit, redirects only to HTTPS).
-// A ca_file is not used: the system's certificate store decides.
+// A ca_file is not used: the system's certificate store decides. WinHTTP's calls wait
+// without a way in, so an interrupt ends the request between its steps (the connection, the
+// answer's headers, each part of the body), within the time limits at worst.
 #include <windows.h>
 #include <winhttp.h>
 
@@ -69,11 +71,13 @@ Failure last_failure() {
 
 }  // namespace
 
-HttpsClient::HttpsClient(HttpsLimits limits, std::string ca_file)
-    : limits_(limits), ca_file_(std::move(ca_file)) {}
+HttpsClient::HttpsClient(HttpsLimits limits, std::string ca_file, std::function<bool()> interrupted)
+    : limits_(limits), ca_file_(std::move(ca_file)), interrupted_(std::move(interrupted)) {}
 
 Result<std::string> HttpsClient::get(const std::string& url) {
     if (!starts_with_https(url)) return fail("the address is not HTTPS");
+    auto stop = [this] { return interrupted_ && interrupted_(); };
+    if (stop()) return fail_interrupted("interrupted");
     using clock = std::chrono::steady_clock;
     const clock::time_point deadline = clock::now() + std::chrono::milliseconds(limits_.total_ms);
     // The time left for the whole request, at least 1 ms (0 would mean no limit).
@@ -127,9 +131,16 @@ Result<std::string> HttpsClient::get(const std::string& url) {
         return fail("the HTTPS library lacks a needed feature");
 
     if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                            WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
-        !WinHttpReceiveResponse(request.get(), nullptr))
+                            WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
+        if (stop()) return fail_interrupted("interrupted");
         return last_failure();
+    }
+    if (stop()) return fail_interrupted("interrupted");
+    if (!WinHttpReceiveResponse(request.get(), nullptr)) {
+        if (stop()) return fail_interrupted("interrupted");
+        return last_failure();
+    }
+    if (stop()) return fail_interrupted("interrupted");
     DWORD status = 0, size = sizeof status;
     if (!WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                              WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
@@ -141,6 +152,7 @@ Result<std::string> HttpsClient::get(const std::string& url) {
         "the answer is larger than " + std::to_string(limits_.max_body) + " bytes";
     std::string body;
     for (;;) {
+        if (stop()) return fail_interrupted("interrupted");
         if (clock::now() >= deadline) return fail("no answer within the time limit");
         const int ms = left_ms();
         WinHttpSetOption(request.get(), WINHTTP_OPTION_RECEIVE_TIMEOUT, const_cast<int*>(&ms),
