@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     const numbrook::CommandLine command = numbrook::read_command_line(args);
+    numbrook::write_bytes_as_they_are();
     const bool command_runs = command.request == numbrook::Request::Stats ||
                               command.request == numbrook::Request::Import ||
                               command.request == numbrook::Request::Coach;

@@ -122,9 +122,7 @@ void DivisionPlan::add_piece(Piece pc) {
         return;
     }
     // Slot counts are at most b1 - b0 + 1, below 10^16.
-    auto slot_count = [&p](const Whole& b_last) {
-        return low_u64(Whole(b_last - p.b0 + 1));
-    };
+    auto slot_count = [&p](const Whole& b_last) { return low_u64(Whole(b_last - p.b0 + 1)); };
     // Divisors up to p / b1 take every quotient b0 .. b1.
     const Whole split = p.p / p.b1;
     const Whole full_end = split < p.a1 ? split : p.a1;

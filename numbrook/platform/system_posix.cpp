@@ -35,4 +35,6 @@ std::string current_path() {
     return buf;
 }
 
+void write_bytes_as_they_are() {}
+
 }  // namespace numbrook

@@ -78,8 +78,7 @@ CoachPlay play_coach(App& app, CoachScheduler& scheduler, const CoachSetup& setu
             const double target =
                 setup.target ? *setup.target : setup.own_target(scheduler.fact(pick->fact).fact);
             std::string head = "\nQuestion " + count_text(n);
-            if (setup.questions)
-                head += " of " + whole_text(whole_i64(*setup.questions));
+            if (setup.questions) head += " of " + whole_text(whole_i64(*setup.questions));
             if (pick->kind == PickKind::Repeat) head += " (again)";
             sc.line(head + " :");
             CoachAnswer a = ask_fact(app, state, expected.value_or("?"), target);

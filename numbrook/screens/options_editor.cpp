@@ -78,8 +78,7 @@ void row(Screen& sc, std::size_t pos) {
 }
 
 void draw(Screen& sc, PagedList& paged, const Settings& setting) {
-    paged.layout(whole_u64(setting_count),
-                 setting.whole(SettingKey::OptionsItemDis));
+    paged.layout(whole_u64(setting_count), setting.whole(SettingKey::OptionsItemDis));
     sc.open_with_exit("Options");
     const Whole first = paged.start();
     const Whole last = first + paged.slot_count();  // one past the page's last slot

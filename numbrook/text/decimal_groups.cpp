@@ -2,14 +2,14 @@
 // groups written as text by vector steps (SSE2, and AVX2 when the processor has it).
 #include "numbrook/text/decimal_groups.hpp"
 
-#include "numbrook/text/numbers.hpp"
-
 #include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
+
+#include "numbrook/text/numbers.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -31,7 +31,8 @@ std::uint64_t bits_at(mpz_srcptr z, std::size_t from) {
         const std::size_t index = pos / limb_bits;
         const std::size_t offset = pos % limb_bits;
         if (index >= limbs) break;
-        const std::uint64_t part = static_cast<std::uint64_t>(mpz_getlimbn(z, static_cast<mp_size_t>(index)) >> offset);
+        const std::uint64_t part =
+            static_cast<std::uint64_t>(mpz_getlimbn(z, static_cast<mp_size_t>(index)) >> offset);
         out |= part << got;
         got += limb_bits - offset;
     }

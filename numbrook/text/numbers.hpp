@@ -62,7 +62,8 @@ inline void set_u64(mpz_ptr z, std::uint64_t v) {
 
 // Sets z to v.
 inline void set_i64(mpz_ptr z, std::int64_t v) {
-    if (long_is_64 || (v >= std::numeric_limits<long>::min() && v <= std::numeric_limits<long>::max())) {
+    if (long_is_64 ||
+        (v >= std::numeric_limits<long>::min() && v <= std::numeric_limits<long>::max())) {
         mpz_set_si(z, static_cast<long>(v));
         return;
     }

@@ -1,7 +1,10 @@
 // The calendar and the working directory on Windows.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "numbrook/platform/system.hpp"
 #include "numbrook/platform/windows/wide_text.hpp"
@@ -45,6 +48,13 @@ std::string current_path() {
     std::string path = narrow(buf);
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
+}
+
+void write_bytes_as_they_are() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 }
 
 }  // namespace numbrook
