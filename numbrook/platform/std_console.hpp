@@ -70,12 +70,13 @@ class StdConsole : public Console {
     bool dropping_ = false;    // the rest of a refused line is dropped up to its line break
     std::size_t dropped_ = 0;  // bytes of it dropped so far
     bool eof_ = false;
-    // Key mode: on while an answer is read key by key.
+    // Key mode, on while an answer is read key by key: the mode set, the line typed so far,
+    // the escape sequence being skipped, and the terminal's own editing keys.
     bool keys_ = false;
     termios key_mode_{};
-    std::string typed_;                                                  // the line typed so far
-    enum class Escape { None, Start, Csi, Ss3 } escape_ = Escape::None;  // a sequence skipped
-    cc_t erase_key_ = 0x7f, kill_key_ = 0x15, eof_key_ = 0x04;           // the terminal's own keys
+    std::string typed_;
+    enum class Escape { None, Start, Csi, Ss3 } escape_ = Escape::None;
+    cc_t erase_key_ = 0x7f, kill_key_ = 0x15, eof_key_ = 0x04;
 };
 
 }  // namespace numbrook
