@@ -5,10 +5,26 @@
 
 namespace numbrook {
 
+namespace {
+
+// The lower median of the times; none without any.
+std::optional<double> lower_median(std::vector<double> times) {
+    if (times.empty()) return std::nullopt;
+    std::sort(times.begin(), times.end());
+    return times[(times.size() - 1) / 2];
+}
+
+}  // namespace
+
+std::optional<double> CoachAnswer::typing() const {
+    if (!thinking) return std::nullopt;
+    return std::max(0.0, seconds - *thinking);
+}
+
 CoachSummary summarise(const std::vector<CoachAnswer>& answers) {
     CoachSummary s;
     s.questions = answers.size();
-    std::vector<double> times;
+    std::vector<double> times, thinking, typing;
     // By fact: its box before the session, its box after, and its slowest answer.
     struct Seen {
         int first_box;
@@ -31,16 +47,19 @@ CoachSummary summarise(const std::vector<CoachAnswer>& answers) {
                 break;
         }
         times.push_back(a.seconds);
+        if (a.thinking) {
+            thinking.push_back(*a.thinking);
+            typing.push_back(*a.typing());
+        }
         const std::string key = fact_text(a.fact);
         const auto [it, first] = facts.try_emplace(key, Seen{a.box_before, a.box_after, i});
         if (first) order.push_back(key);
         it->second.last_box = a.box_after;
         if (a.seconds > answers[it->second.slowest].seconds) it->second.slowest = i;
     }
-    if (!times.empty()) {
-        std::sort(times.begin(), times.end());
-        s.median = times[(times.size() - 1) / 2];
-    }
+    s.median = lower_median(std::move(times)).value_or(0);
+    s.median_thinking = lower_median(std::move(thinking));
+    s.median_typing = lower_median(std::move(typing));
     std::vector<std::size_t> slowest;
     for (const std::string& key : order) {
         const Seen& f = facts.at(key);

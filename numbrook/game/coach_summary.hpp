@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,15 +20,21 @@ struct CoachAnswer {
     double target = 0;   // the time target it was held to
     int box_before = 1;  // the fact's box before this answer (1 for a fact met first)
     int box_after = 1;
+    std::optional<double> thinking;  // from the question shown to the first key, where known
 
     // How the answer went.
     AnswerOutcome outcome() const { return outcome_of(right, seconds, target); }
+    // The time from the first key to Enter, where the first key's time is known.
+    std::optional<double> typing() const;
 };
 
 // The figures of a session's summary.
 struct CoachSummary {
     std::size_t questions = 0, in_target = 0, slow = 0, wrong = 0;
-    double median = 0;                                // the lower median time; 0 without questions
+    double median = 0;  // the lower median time; 0 without questions
+    // The lower medians of the time to the first key and from it to Enter, over the answers
+    // whose first key was timed; none without such answers.
+    std::optional<double> median_thinking, median_typing;
     std::size_t moved_up = 0, moved_down = 0;         // facts in a higher / lower box than before
     std::size_t due_tomorrow = 0, due_in_a_week = 0;  // facts due by then
     std::vector<CoachAnswer> slowest;                 // the slowest answer of each of the five

@@ -1,5 +1,6 @@
 #include "numbrook/platform/std_console.hpp"
 
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,12 @@ namespace numbrook {
 namespace {
 
 constexpr std::size_t read_size = std::size_t{1} << 16;
+constexpr unsigned char escape = 0x1b;
+
+// The terminal's key for an editing step, or the usual one where it has none.
+cc_t key_or(cc_t key, cc_t usual) {
+    return key == _POSIX_VDISABLE ? usual : key;
+}
 
 }  // namespace
 
@@ -97,6 +104,123 @@ std::optional<std::string> StdConsole::read_line() {
     }
 }
 
+std::optional<std::string> StdConsole::read_answer(const std::function<void()>& on_first_key) {
+    termios found{};
+    if (eof_ || terminal_.interrupted() || !terminal_.input_is_ours() ||
+        tcgetattr(terminal_.in(), &found) != 0)
+        return read_line();
+    key_mode_ = found;
+    key_mode_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+    key_mode_.c_cc[VMIN] = 1;
+    key_mode_.c_cc[VTIME] = 0;
+    erase_key_ = key_or(found.c_cc[VERASE], 0x7f);
+    kill_key_ = key_or(found.c_cc[VKILL], 0x15);
+    eof_key_ = key_or(found.c_cc[VEOF], 0x04);
+    const std::size_t depth = terminal_.depth();
+    terminal_.on_restore_mode(found);
+    if (tcsetattr(terminal_.in(), TCSANOW, &key_mode_) != 0) {
+        terminal_.restore_to(depth);
+        return read_line();
+    }
+    // Key mode ends on every way out: Enter, end of input, Ctrl-C.
+    struct Leave {
+        StdConsole& console;
+        std::size_t depth;
+        ~Leave() {
+            console.keys_ = false;
+            console.typed_.clear();
+            console.terminal_.restore_to(depth);
+        }
+    } leave{*this, depth};
+    keys_ = true;
+    typed_.clear();
+    escape_ = Escape::None;
+    dropping_ = false;
+    bool first = true;
+    for (;;) {
+        while (in_pos_ < in_.size()) {
+            if (first) on_first_key();
+            first = false;
+            const Edit e = edit(static_cast<unsigned char>(in_[in_pos_++]));
+            scanned_ = in_pos_;
+            if (e == Edit::Enter) {
+                out_ += '\n';
+                last_line_.clear();
+                return std::move(typed_);
+            }
+            if (e == Edit::End) {
+                eof_ = true;
+                in_.clear();
+                in_pos_ = scanned_ = 0;
+                return std::nullopt;
+            }
+        }
+        if (terminal_.interrupted()) return std::nullopt;
+        // A hang-up ends the input: what was typed still counts once.
+        if (eof_) return typed_.empty() ? std::nullopt : std::optional<std::string>(typed_);
+        read_more();
+    }
+}
+
+StdConsole::Edit StdConsole::edit(unsigned char c) {
+    // An escape sequence (an arrow, a function key) is skipped whole; a control byte ends it.
+    switch (escape_) {
+        case Escape::None:
+            break;
+        case Escape::Start:
+            if (c == '[' || c == 'O') {
+                escape_ = c == '[' ? Escape::Csi : Escape::Ss3;
+                return Edit::More;
+            }
+            if (c == escape) return Edit::More;
+            escape_ = Escape::None;
+            break;  // Escape, then a key (or Alt with a key): the key counts
+        case Escape::Csi:
+            if (c >= 0x20 && c < 0x7f) {
+                if (c >= 0x40) escape_ = Escape::None;  // the final byte
+                return Edit::More;
+            }
+            escape_ = Escape::None;
+            break;
+        case Escape::Ss3:
+            escape_ = Escape::None;
+            if (c >= 0x20 && c < 0x7f) return Edit::More;
+            break;
+    }
+    if (c == '\n' || c == '\r') return Edit::Enter;
+    if (c == 0x7f || c == '\b' || c == erase_key_) {
+        erase_typed();
+    } else if (c == kill_key_) {
+        while (!typed_.empty()) erase_typed();
+    } else if (c == eof_key_) {
+        if (typed_.empty()) return Edit::End;
+    } else if (c == escape) {
+        escape_ = Escape::Start;
+    } else if (c >= 0x20 && typed_.size() < max_line_bytes) {
+        // Other control keys do nothing; a line stops growing at the longest, as a
+        // terminal's own line does.
+        typed_ += static_cast<char>(c);
+        out_ += static_cast<char>(c);
+    }
+    return Edit::More;
+}
+
+void StdConsole::erase_typed() {
+    if (typed_.empty()) return;
+    // A UTF-8 character: back over its continuation bytes to the byte that starts it.
+    std::size_t at = typed_.size() - 1;
+    while (at > 0 && typed_.size() - at < 4 &&
+           (static_cast<unsigned char>(typed_[at]) & 0xc0) == 0x80)
+        --at;
+    typed_.erase(at);
+    out_ += "\b \b";
+}
+
+void StdConsole::set_key_mode() {
+    // In the background the mode is the foreground job's: set once the program is back.
+    if (terminal_.input_is_ours()) tcsetattr(terminal_.in(), TCSANOW, &key_mode_);
+}
+
 bool StdConsole::discard_typed_ahead() {
     if (terminal_.interrupted()) return false;
     if (!terminal_.input_is_terminal()) return true;
@@ -118,6 +242,11 @@ void StdConsole::read_more() {
             // Gone on after a stop: the shell wrote on the screen meanwhile.
             shown_at_ = terminal_.continues();
             out_.append(last_line_);
+            // A stop put the mode found back: key mode again, and the line typed so far.
+            if (keys_) {
+                set_key_mode();
+                out_.append(typed_);
+            }
         }
         // Everything written so far is shown before the program waits for the player; lines
         // already typed or piped in are answered without a write each.

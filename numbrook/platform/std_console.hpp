@@ -1,7 +1,10 @@
 // The real console: the terminal's input and output (standard input and output).
 #pragma once
 
+#include <termios.h>
+
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +27,11 @@ inline constexpr std::size_t max_run_on_bytes = std::size_t{64} << 20;
 // Ctrl-C, SIGTERM and SIGHUP end input (the read returns as end of input, also when lines
 // were typed ahead). When the program goes on after a stop while a line is read, the
 // unfinished last line written (the prompt) is written again.
+// An answer is read key by key where the input is a terminal this program may set the mode
+// of: echo and line editing are the console's then (Backspace erases one UTF-8 character,
+// Ctrl-U the line, Ctrl-D on an empty line ends input, escape sequences such as arrows do
+// nothing), while Ctrl-C and Ctrl-Z still signal; the mode found is put back after the line
+// and by every stop, and set again when the program goes on.
 class StdConsole : public Console {
   public:
     // Reads terminal.in() and writes terminal.out().
@@ -31,6 +39,8 @@ class StdConsole : public Console {
     ~StdConsole() override;
     void write(std::string_view text) override;
     std::optional<std::string> read_line() override;
+    // On a terminal: the line read key by key, on_first_key called at its first byte.
+    std::optional<std::string> read_answer(const std::function<void()>& on_first_key) override;
     void flush() override;
     // On a terminal: drops the lines read and not taken yet, then what the terminal holds.
     bool discard_typed_ahead() override;
@@ -42,6 +52,13 @@ class StdConsole : public Console {
     // Reads more input into in_ (writing the output first when the read would wait), or
     // notes its end; returns at once on Ctrl-C.
     void read_more();
+    // What a key typed in key mode did to the line.
+    enum class Edit { More, Enter, End };
+    Edit edit(unsigned char c);
+    // Erases the last character typed in key mode, on the screen too.
+    void erase_typed();
+    // Sets key mode on the input terminal (again, after a stop) where the program may.
+    void set_key_mode();
 
     Terminal& terminal_;
     std::string out_;
@@ -53,6 +70,13 @@ class StdConsole : public Console {
     bool dropping_ = false;    // the rest of a refused line is dropped up to its line break
     std::size_t dropped_ = 0;  // bytes of it dropped so far
     bool eof_ = false;
+    // Key mode, on while an answer is read key by key: the mode set, the line typed so far,
+    // the escape sequence being skipped, and the terminal's own editing keys.
+    bool keys_ = false;
+    termios key_mode_{};
+    std::string typed_;
+    enum class Escape { None, Start, Csi, Ss3 } escape_ = Escape::None;
+    cc_t erase_key_ = 0x7f, kill_key_ = 0x15, eof_key_ = 0x04;
 };
 
 }  // namespace numbrook

@@ -192,6 +192,12 @@ void Terminal::interrupt() {
     shared.interrupted = 1;
 }
 
+bool Terminal::input_is_ours() const {
+    if (!in_is_tty_) return false;
+    const pid_t group = tcgetpgrp(in_);
+    return group == getpgrp() || (group < 0 && errno == ENOTTY);
+}
+
 void Terminal::discard_input() {
     // In the background the input is the foreground job's (a shell's, say): left alone.
     if (in_is_tty_ && tcgetpgrp(in_) == getpgrp()) tcflush(in_, TCIFLUSH);

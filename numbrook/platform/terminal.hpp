@@ -40,6 +40,9 @@ class Terminal {
     int out() const { return out_; }
     // Whether the input is a terminal (its mode was saved at the start).
     bool input_is_terminal() const { return in_is_tty_; }
+    // Whether the input is a terminal whose mode this program may set now: it is the terminal's
+    // foreground job, or the terminal is not its controlling terminal (no job control there).
+    bool input_is_ours() const;
     // Drops what was typed at the input terminal and not read yet, the line being edited
     // too; does nothing where the input is not a terminal or the program is in the
     // background.

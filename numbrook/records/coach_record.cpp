@@ -14,6 +14,7 @@ HistorySession coach_history_session(const std::vector<CoachAnswer>& answers,
         HistoryRound r =
             history_round(fact_question(a.fact), a.typed, a.expected, a.right, a.seconds);
         r.target = a.target;
+        r.thinking = a.thinking;
         s.rounds.push_back(std::move(r));
         s.right += a.right ? 1 : 0;
         s.total_time += a.seconds;

@@ -17,10 +17,10 @@ constexpr std::int64_t application_id = 0x4E42524B;
 // Waits this long for another game that is recording at the same moment.
 constexpr int busy_timeout_ms = 10000;
 
-// The schema, version 1 (version 2 adds the coach's facts_schema). Sessions are classic games or
-// coach sessions; a round holds the operation and operands when its question has one operation. The
-// tables after `rounds` are summaries kept up to date by every add, so that the report reads a few
-// thousand rows however long the history is.
+// The schema, version 1 (version 2 adds the coach's facts_schema, version 3 thinking_v3). Sessions
+// are classic games or coach sessions; a round holds the operation and operands when its question
+// has one operation. The tables after `rounds` are summaries kept up to date by every add, so that
+// the report reads a few thousand rows however long the history is.
 constexpr const char* schema_v1 = R"sql(
 CREATE TABLE setups(
     id INTEGER PRIMARY KEY,
@@ -90,6 +90,10 @@ CREATE TABLE misses(
     last_session INTEGER NOT NULL) WITHOUT ROWID;
 CREATE INDEX misses_by_count ON misses(misses DESC, last_session DESC);
 )sql";
+
+// Version 3: a round's time from the question shown to the first key, where the coach timed
+// it (NULL for rounds of games and for answers read from a pipe).
+constexpr const char* thinking_v3 = "ALTER TABLE rounds ADD COLUMN thinking REAL;";
 
 const char* kind_name(SessionKind k) {
     return k == SessionKind::Classic ? "classic" : "coach";
@@ -236,6 +240,9 @@ sql::Outcome History::migrate(std::int64_t from) {
         if (sql::Outcome s = db_.exec(facts_schema); !s.ok()) return s;
         if (sql::Outcome s = rebuild_facts(db_); !s.ok()) return s;
     }
+    if (now < 3) {
+        if (sql::Outcome s = db_.exec(thinking_v3); !s.ok()) return s;
+    }
     if (sql::Outcome s = db_.exec("PRAGMA application_id=" + std::to_string(application_id) +
                                   "; PRAGMA user_version=" + std::to_string(history_version));
         !s.ok())
@@ -257,7 +264,7 @@ sql::Outcome History::prepare_writes() {
          "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)"},
         {&insert_round_,
          "INSERT INTO rounds(session_id, number, question, operation, operand1, operand2, "
-         "digits, typed, expected, right, seconds) VALUES(?,?,?,?,?,?,?,?,?,?,?)"},
+         "digits, typed, expected, right, seconds, thinking) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"},
         {&add_time_,
          "INSERT INTO round_times(operation, digits, centis, questions, right) "
          "VALUES(?,?,?,1,?) ON CONFLICT DO UPDATE SET questions=questions+1, "
@@ -355,6 +362,7 @@ sql::Outcome History::add_rows(const HistorySession& s) {
         ir.bind(8, r.typed);
         if (r.expected) ir.bind(9, *r.expected);
         ir.bind(10, std::int64_t{r.right}).bind(11, r.seconds);
+        if (r.thinking) ir.bind(12, *r.thinking);
         if (sql::Outcome st = ir.run(); !st.ok()) return st;
         add_time_.bind(1, op).bind(2, r.digits).bind(3, centis_of(r.seconds));
         add_time_.bind(4, std::int64_t{r.right});

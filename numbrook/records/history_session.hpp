@@ -26,6 +26,8 @@ struct HistoryRound {
     double seconds = 0;  // the time taken
     // The time target the coach held the answer to; none: the player's median (coach_facts).
     std::optional<double> target;
+    // The time to the first key, where the coach timed it (at a terminal).
+    std::optional<double> thinking;
 
     // Field by field.
     bool operator==(const HistoryRound&) const = default;

@@ -29,10 +29,17 @@ CoachAnswer ask_fact(App& app, const FactState& state, const std::string& expect
     // Keys typed before the question is shown are no answer to it (a terminal's input only).
     if (!app.console.discard_typed_ahead()) throw EndOfInput();
     const double start = app.clock.now();
+    std::optional<double> first_key;  // when the first key of the line taken came
     do {
-        a.typed = sc.ask(prompt);
+        first_key.reset();
+        sc.write(prompt);
+        std::optional<std::string> line =
+            app.console.read_answer([&] { first_key = app.clock.now(); });
+        if (!line) throw EndOfInput();
+        a.typed = std::move(*line);
     } while (blank_answer(a.typed));
     a.seconds = app.clock.now() - start;
+    if (first_key) a.thinking = *first_key - start;
     a.right = answer_matches(a.typed, expected);
     switch (a.outcome()) {
         case AnswerOutcome::InTarget:
@@ -100,6 +107,11 @@ void show_coach_summary(Screen& sc, const CoachSummary& s) {
     sc.line("Right but slow     : " + sc.col(count_text(s.slow), sc.pal.col_yellow));
     sc.line("Wrong              : " + sc.col(count_text(s.wrong), sc.pal.col_red));
     sc.line("Median time        : " + seconds_text(s.median));
+    // Where keys were timed (a terminal): the time to the first key, and from it to Enter.
+    if (s.median_thinking && s.median_typing) {
+        sc.line("Median thinking    : " + seconds_text(*s.median_thinking));
+        sc.line("Median typing      : " + seconds_text(*s.median_typing));
+    }
     sc.line("Facts moved up     : " + count_text(s.moved_up));
     sc.line("Facts moved down   : " + count_text(s.moved_down));
     sc.line("Due by tomorrow    : " + count_text(s.due_tomorrow) + " facts");

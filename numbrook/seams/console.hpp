@@ -1,6 +1,7 @@
 // The console seam: line input and text output.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,13 @@ class Console {
     virtual void write(std::string_view text) = 0;
     // One line without its line break; nullopt at end of input or on Ctrl-C.
     virtual std::optional<std::string> read_line() = 0;
+    // read_line() for an answer whose first key is timed: calls on_first_key once, when the
+    // first key of the line comes, where keys are read one by one (a terminal); never
+    // elsewhere (a pipe, where only the whole line can be seen).
+    virtual std::optional<std::string> read_answer(const std::function<void()>& on_first_key) {
+        (void)on_first_key;
+        return read_line();
+    }
     // Makes everything written so far visible (before a wait that is not a line read).
     virtual void flush() {}
     // Drops what the player typed ahead, before something new is asked (a terminal's input

@@ -1,6 +1,7 @@
 // The real console: output waits while typed-ahead lines are answered and is all written
 // before a read that waits, the prompt is written again when the program goes on after a
-// stop, and an over-long line is refused without holding it.
+// stop, an over-long line is refused without holding it, and an answer at a terminal is read
+// key by key.
 #include "numbrook/platform/std_console.hpp"
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "process/pty_support.hpp"
 #include "support/doubles.hpp"
 
 namespace numbrook {
@@ -188,6 +190,31 @@ Reading read_all(const std::string& input) {
     close(out);
     r.shown = dir.read("out");
     return r;
+}
+
+// At a terminal an answer is read key by key: the first key is reported once, however many
+// reads the line takes, and the mode found is back as soon as the line is taken.
+TEST(StdConsole, AnAnswerAtATerminalIsReadKeyByKey) {
+    testing::PtyPair pty;
+    ASSERT_GE(pty.master, 0);
+    const pid_t pid = testing::start_job(pty, [](int tty) {
+        termios found{}, after{};
+        tcgetattr(tty, &found);
+        Terminal terminal(tty, tty);
+        StdConsole console(terminal);
+        console.write("? ");
+        int first_keys = 0;
+        const std::optional<std::string> line = console.read_answer([&] { ++first_keys; });
+        tcgetattr(tty, &after);
+        if (line != std::optional<std::string>("42")) return 3;
+        return first_keys == 1 && testing::same_mode(after, found) ? 0 : 4;
+    });
+    ASSERT_TRUE(pty.read_until("? "));
+    EXPECT_EQ(pty.mode().c_lflag & (ICANON | ECHO), 0u);
+    pty.type("4");
+    ASSERT_TRUE(pty.read_until("4"));
+    pty.type("2\n");
+    EXPECT_EQ(testing::job_exit_status(pid), 0);
 }
 
 // A line of more than 1 MiB is refused with one error line and the prompt again, and the

@@ -19,8 +19,12 @@ namespace {
 constexpr auto patience = std::chrono::seconds(60);
 }
 
-PtyProgram::PtyProgram(const std::string& folder, Start start) {
+PtyProgram::PtyProgram(const std::string& folder, Start start,
+                       const std::vector<std::string>& args) {
     if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) return;
+    std::vector<char*> argv{const_cast<char*>(NUMBROOK_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
         ::close(master_);
@@ -32,7 +36,7 @@ PtyProgram::PtyProgram(const std::string& folder, Start start) {
             if (slave_ > 2) ::close(slave_);
         }
         if (chdir(folder.c_str()) != 0) _exit(126);
-        execl(NUMBROOK_BINARY, NUMBROOK_BINARY, static_cast<char*>(nullptr));
+        execv(NUMBROOK_BINARY, argv.data());
         _exit(127);
     }
     if (start == Start::Job) setpgid(pid_, pid_);  // also here: no signal before the child's

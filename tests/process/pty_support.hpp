@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace numbrook::testing {
 
@@ -20,8 +21,9 @@ class PtyProgram {
         // orphaned group)
         Job,
     };
-    // Starts the built program in folder, with a new pseudo-terminal as its terminal.
-    explicit PtyProgram(const std::string& folder, Start start = Start::Session);
+    // Starts the built program with args in folder, with a new pseudo-terminal as its terminal.
+    explicit PtyProgram(const std::string& folder, Start start = Start::Session,
+                        const std::vector<std::string>& args = {});
     ~PtyProgram();
     PtyProgram(const PtyProgram&) = delete;
     PtyProgram& operator=(const PtyProgram&) = delete;

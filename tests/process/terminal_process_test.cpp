@@ -1,10 +1,14 @@
 // The built program at a terminal during a game: keys typed before a question is shown are
 // no answer to it, Ctrl-C during the countdown ends the program at once, and leaving by
-// Ctrl-C or end of input leaves the cursor on a new line.
+// Ctrl-C or end of input leaves the cursor on a new line. The coach reads an answer key by
+// key, with its line editing, through a stop and back, timing its first key.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
+#include "numbrook/platform/disk_files.hpp"
 #include "numbrook/records/default_data.hpp"
+#include "numbrook/records/history.hpp"
 #include "process/pty_support.hpp"
 #include "support/doubles.hpp"
 
@@ -85,6 +89,99 @@ TEST_F(TerminalGame, LeavingEndsTheLine) {
         EXPECT_EQ(WEXITSTATUS(status), 0);
         EXPECT_TRUE(p.output().ends_with(c.ending)) << p.output().substr(p.seen());
     }
+}
+
+// A coach session of one question, 2 + 2, at a terminal.
+const std::vector<std::string> one_coach_question = {"coach", "--questions", "1", "--ops",
+                                                     "+",     "--range",     "2", "2"};
+constexpr const char* coach_question = "2 + 2 = ?? ";
+
+// The number the query on the folder's history gives; -1 without a history.
+std::int64_t history_count(const std::string& folder, const std::string& sql) {
+    DiskFiles files(folder);
+    HistoryOpening opening;
+    std::unique_ptr<History> h = History::open(files, HistoryAccess::Read, opening);
+    std::int64_t n = -1;
+    if (h) {
+        EXPECT_TRUE(h->database().query_int(sql, n).ok()) << sql;
+    }
+    return n;
+}
+
+// Each case types its keys at the question: the terminal shows the line as it is edited, the
+// line taken is the answer recorded, with its time to the first key, and the terminal is left
+// in the mode it was found in.
+TEST(TerminalCoach, AnAnswerIsEditedKeyByKey) {
+    struct Case {
+        const char* what;
+        std::string keys;
+        std::string shown;  // after the question
+        const char* typed;  // the answer recorded; nullptr for none
+    };
+    const std::string backspace = "\x7f", ctrl_u = "\x15", ctrl_d = "\x04", erased = "\b \b";
+    const std::string e_acute = "\xc3\xa9", left = "\x1b[D", up = "\x1bOA",
+                      ctrl_right = "\x1b[1;5C";
+    const Case cases[] = {
+        {"Backspace erases a whole character", "3" + e_acute + backspace + backspace + "4\n",
+         "3" + e_acute + erased + erased + "4\r\n", "4"},
+        {"Ctrl-U erases the line", "98" + ctrl_u + "4 \n", "98" + erased + erased + "4 \r\n", "4 "},
+        {"arrows do nothing", left + "4" + up + ctrl_right + "\n", "4\r\n", "4"},
+        {"Ctrl-D on an empty line ends the input", ctrl_d, "\r\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        PtyProgram p(dir.path(), PtyProgram::Start::Session, one_coach_question);
+        const termios before = p.mode();
+        ASSERT_TRUE(p.wait_for(coach_question)) << p.output();
+        // Single keys, signals still on.
+        EXPECT_EQ(p.mode().c_lflag & (ICANON | ECHO | ISIG), static_cast<tcflag_t>(ISIG));
+        p.send(c.keys);
+        ASSERT_TRUE(p.wait_for(c.shown)) << p.output();
+        EXPECT_EQ(p.output().substr(p.seen() - c.shown.size() - 11, 11), coach_question);
+        ASSERT_TRUE(p.wait_for("Coach summary")) << p.output();
+        const int status = p.finish();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(same_mode(p.mode(), before));
+        const bool answered = c.typed != nullptr;
+        EXPECT_EQ(p.output().find("Median thinking") != std::string::npos, answered);
+        EXPECT_EQ(history_count(dir.path(), "SELECT count(*) FROM rounds"), answered ? 1 : 0);
+        if (answered) {
+            EXPECT_EQ(
+                history_count(dir.path(), "SELECT count(*) FROM rounds WHERE typed = '" +
+                                              std::string(c.typed) +
+                                              "' AND right = 1 AND thinking BETWEEN 0 AND seconds"),
+                1);
+        }
+    }
+}
+
+// Stopped halfway through an answer and continued: the terminal stands in the mode found while
+// the program is stopped; then the question and the keys typed so far are drawn again, and
+// keys are read one by one as before.
+TEST(TerminalCoach, AStopHalfwayThroughAnAnswer) {
+    TempDir dir;
+    PtyProgram p(dir.path(), PtyProgram::Start::Job, one_coach_question);
+    const termios before = p.mode();
+    ASSERT_TRUE(p.wait_for(coach_question)) << p.output();
+    p.send("3");
+    ASSERT_TRUE(p.wait_for("3")) << p.output();
+    p.signal(SIGTSTP);
+    ASSERT_TRUE(p.wait_stopped()) << p.output();
+    EXPECT_TRUE(same_mode(p.mode(), before));
+    p.signal(SIGCONT);
+    ASSERT_TRUE(p.wait_for(std::string(coach_question) + "3")) << p.output();
+    EXPECT_EQ(p.mode().c_lflag & (ICANON | ECHO), 0u);
+    p.send(
+        "\x7f"
+        "4\n");
+    ASSERT_TRUE(p.wait_for("\b \b4\r\n")) << p.output();
+    ASSERT_TRUE(p.wait_for("Right")) << p.output();
+    const int status = p.finish();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(same_mode(p.mode(), before));
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST(CoachFacts, ACoachSessionHoldsItsAnswersToItsOwnTargets) {
     Recorded r;
     r.add_fixture();
     // 7 + 8 right in 2.5 s: within a target of 4 s, though the player's median is 2 s.
-    CoachAnswer a{{add, "7", "8"}, " +15 ", "15", true, 2.5, 4.0, 1, 2};
+    CoachAnswer a{{add, "7", "8"}, " +15 ", "15", true, 2.5, 4.0, 1, 2, std::nullopt};
     LocalTime when{4, 5, 3, 2026, 12, 0, 0, 0};  // Thu 5 March 2026 12:00 UTC
     ASSERT_EQ(outcome(r.h->add(coach_history_session({a}, when))), "ok");
     const std::vector<FactState> f = r.facts({add});
@@ -111,7 +111,10 @@ TEST(CoachFacts, AnOlderGameImportedLaterLeavesNewerAnswersAlone) {
 TEST(CoachFacts, AHistoryOfTheFirstVersionGetsItsFactsOnOpening) {
     Recorded r;
     r.add_fixture();
-    ASSERT_TRUE(r.h->database().exec("DROP TABLE facts; PRAGMA user_version=1").ok());
+    ASSERT_TRUE(r.h->database()
+                    .exec("DROP TABLE facts; ALTER TABLE rounds DROP COLUMN thinking; "
+                          "PRAGMA user_version=1")
+                    .ok());
     r.h.reset();
     HistoryOpening opening;
     // Reading needs no new table: the report reads a history of the first version.

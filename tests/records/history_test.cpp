@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "numbrook/platform/disk_files.hpp"
+#include "numbrook/records/coach_record.hpp"
 #include "numbrook/records/history_report.hpp"
 #include "support/doubles.hpp"
 #include "support/example_game.hpp"
@@ -382,6 +383,47 @@ TEST(History, AHistoryOfANewerVersionIsStillRead) {
         progress_report(h.get(), std::nullopt, day_number(2026, 3, 5));
     ASSERT_TRUE(rep) << outcome(rep);
     EXPECT_EQ(rep->games, 3);
+}
+
+// A history of version 2 (rounds without the time to the first key): read as it is, and
+// upgraded when opened for recording, its rounds kept without that time; a coach session
+// records it after.
+TEST(History, AHistoryOfVersionTwoIsUpgradedForTheTimeToTheFirstKey) {
+    TempDir dir;
+    dir.write("data/.keep", "");
+    DiskFiles files(dir.path());
+    {
+        std::unique_ptr<History> h = fixture_history(files);
+        ASSERT_TRUE(h->database()
+                        .exec("ALTER TABLE rounds DROP COLUMN thinking; PRAGMA user_version=2")
+                        .ok());
+    }
+    {
+        HistoryOpening opening;
+        std::unique_ptr<History> h = open_history(files, HistoryAccess::Read, &opening);
+        ASSERT_NE(h, nullptr) << opening.problem;
+        EXPECT_EQ(opening.problem, "");
+        const Result<ProgressReport> rep =
+            progress_report(h.get(), std::nullopt, day_number(2026, 3, 5));
+        ASSERT_TRUE(rep) << outcome(rep);
+        EXPECT_EQ(rep->games, 3);
+        EXPECT_EQ(count(*h, "PRAGMA user_version"), 2);
+    }
+    HistoryOpening opening;
+    std::unique_ptr<History> h = open_history(files, HistoryAccess::Record, &opening);
+    ASSERT_NE(h, nullptr) << opening.problem;
+    EXPECT_EQ(count(*h, "PRAGMA user_version"), history_version);
+    EXPECT_EQ(count(*h, "SELECT count(*) FROM rounds WHERE thinking IS NULL"), 8);
+    // 7 + 8 at a terminal: the first key after 1.25 s, Enter after 2.5 s; 2 + 3 from a pipe.
+    std::vector<CoachAnswer> answers(2);
+    answers[0] = {{Operation::Add, "7", "8"}, "15", "15", true, 2.5, 3.0, 1, 2, 1.25};
+    answers[1] = {{Operation::Add, "2", "3"}, "5", "5", true, 1.0, 3.0, 1, 2, std::nullopt};
+    ASSERT_EQ(outcome(h->add(coach_history_session(answers, {4, 5, 3, 2026, 12, 0, 0, 0}))), "ok");
+    EXPECT_EQ(count(*h,
+                    "SELECT count(*) FROM rounds WHERE thinking = 1.25 AND seconds = 2.5 AND "
+                    "question = '7 + 8 = ?? '"),
+              1);
+    EXPECT_EQ(count(*h, "SELECT count(*) FROM rounds WHERE thinking IS NULL"), 9);
 }
 
 TEST(History, AFullDiskLeavesTheHistoryAsItWas) {

@@ -1,6 +1,6 @@
 // A short coach session over facts read from a fixture history: a missed fact taught and
 // asked again, a blank line asked again, forgiving answers, a slow answer, a new fact when
-// the rest is asked, and the summary.
+// the rest is asked, and the summary; the time to the first key where the console times it.
 #include "numbrook/screens/coach_session.hpp"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,19 @@ namespace {
 
 HistoryRound round(const char* q, const char* typed, const char* expected, double seconds) {
     return history_round(q, typed, std::string(expected), std::string(typed) == expected, seconds);
+}
+
+// Plays the session on day `today` and shows its summary, with the due counts of the
+// scheduler's table.
+CoachPlay play_and_sum_up(ScreenHarness& s, CoachScheduler& scheduler, const CoachSetup& setup,
+                          std::int64_t today) {
+    const CoachPlay play = play_coach(s.app, scheduler, setup);
+    CoachSummary summary = summarise(play.answers);
+    summary.due_tomorrow = scheduler.due_by(today + 1);
+    summary.due_in_a_week = scheduler.due_by(today + 7);
+    Screen sc = s.app.screen();
+    show_coach_summary(sc, summary);
+    return play;
 }
 
 TEST(CoachSession, AShortSessionWithARepeatAndTheSummary) {
@@ -54,13 +67,8 @@ TEST(CoachSession, AShortSessionWithARepeatAndTheSummary) {
         2};
     s.console.feed({"40", "", "+56.0", "7", "14", " 042 ", "4"});
     s.clock.readings = {0, 0, 3, 3, 4, 4, 5, 5, 10, 10, 12, 12, 13};
-    const CoachPlay play = play_coach(s.app, scheduler, setup);
+    const CoachPlay play = play_and_sum_up(s, scheduler, setup, today);
     EXPECT_FALSE(play.ended_by_input);
-    CoachSummary summary = summarise(play.answers);
-    summary.due_tomorrow = scheduler.due_by(today + 1);
-    summary.due_in_a_week = scheduler.due_by(today + 7);
-    Screen sc = s.app.screen();
-    show_coach_summary(sc, summary);
     EXPECT_TRANSCRIPT(lines({
                           "",
                           "Coach",
@@ -121,6 +129,64 @@ TEST(CoachSession, AShortSessionWithARepeatAndTheSummary) {
                       }),
                       s.console.take());
     EXPECT_EQ(play.answers.size(), 6u);
+}
+
+// Where the console times the first key (a terminal), the summary shows the lower medians of
+// the time to it and of the time from it to Enter; the questions read as without.
+TEST(CoachSession, TheTimeToTheFirstKeyShowsInTheSummary) {
+    ScreenHarness s;
+    s.console.keys_timed = true;
+    const std::int64_t today = 20000;
+    CoachScheduler scheduler({}, today, {{Operation::Add}, 2, 3});
+    const CoachSetup setup{3, std::nullopt, 3.0, {}, 0, 0};
+    s.console.feed({"6", "", "5", "4"});
+    // The session's start, then each question: shown, its first key, Enter. The second takes
+    // the line after a blank one, whose first key (at 11) is no answer's.
+    s.clock.readings = {0, 0, 2, 2.5, 10, 11, 13, 14, 20, 20.25, 21};
+    const CoachPlay play = play_and_sum_up(s, scheduler, setup, today);
+    // Lower medians: whole 1, 2.5, 4 s; to the first key 0.25, 2, 3 s; from it 0.5, 0.75, 1 s.
+    EXPECT_TRANSCRIPT(lines({
+                          "",
+                          "Coach",
+                          "===========================================",
+                          "Facts due today: 0 of 0 met",
+                          "Time target    : 3.0s",
+                          "",
+                          "Question 1 of 3 :",
+                          "3 + 3 = ?? 6",
+                          "Right  2.5s",
+                          "",
+                          "Question 2 of 3 :",
+                          "2 + 3 = ?? ",
+                          "2 + 3 = ?? 5",
+                          "Right, but slow  4.0s (target 3.0s)",
+                          "  2 + 3 = 5",
+                          "",
+                          "Question 3 of 3 :",
+                          "2 + 2 = ?? 4",
+                          "Right  1.0s",
+                          "",
+                          "Coach summary",
+                          "===========================================",
+                          "Questions          : 3",
+                          "Right within target: 2",
+                          "Right but slow     : 1",
+                          "Wrong              : 0",
+                          "Median time        : 2.5s",
+                          "Median thinking    : 2.0s",
+                          "Median typing      : 0.75s",
+                          "Facts moved up     : 2",
+                          "Facts moved down   : 0",
+                          "Due by tomorrow    : 3 facts",
+                          "Due within a week  : 3 facts",
+                          "The slowest facts",
+                          "  4.0s    2 + 3 = 5",
+                          "  2.5s    3 + 3 = 6",
+                          "  1.0s    2 + 2 = 4",
+                          "===========================================",
+                      }),
+                      s.console.take());
+    EXPECT_EQ(play.answers[1].thinking, 3.0);
 }
 
 }  // namespace

@@ -19,6 +19,11 @@ std::optional<std::string> ScriptedConsole::read_line() {
     return line;
 }
 
+std::optional<std::string> ScriptedConsole::read_answer(const std::function<void()>& on_first_key) {
+    if (keys_timed && !input.empty()) on_first_key();
+    return read_line();
+}
+
 std::string ScriptedConsole::take() {
     std::string s = output.substr(taken_);
     taken_ = output.size();

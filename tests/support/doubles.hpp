@@ -5,6 +5,7 @@
 #include <gmpxx.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -26,6 +27,8 @@ class ScriptedConsole : public Console {
     explicit ScriptedConsole(std::vector<std::string> lines) : input(lines.begin(), lines.end()) {}
     void write(std::string_view text) override { output.append(text); }
     std::optional<std::string> read_line() override;
+    // read_line(); with keys_timed, the first key of every line is reported first.
+    std::optional<std::string> read_answer(const std::function<void()>& on_first_key) override;
     void feed(std::vector<std::string> lines) {
         input.insert(input.end(), lines.begin(), lines.end());
     }
@@ -36,6 +39,9 @@ class ScriptedConsole : public Console {
     std::string output;
     // When set, every line read is echoed after the prompt, as a terminal shows it.
     bool echo = false;
+    // When set, read_answer() reports a first key for every line, as a terminal does: the
+    // caller reads its moment from the clock.
+    bool keys_timed = false;
 
   private:
     std::size_t taken_ = 0;
