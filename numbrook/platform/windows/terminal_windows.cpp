@@ -150,6 +150,16 @@ void Terminal::interrupt() {
     shared.interrupted = true;
 }
 
+bool Terminal::enter_key_mode(EditKeys&) {
+    return false;
+}
+
+void Terminal::resume_key_mode() {}
+
+bool Terminal::input_is_ours() const {
+    return shared.in_console;  // no background jobs on a Windows console
+}
+
 void Terminal::discard_input() {
     if (shared.in_console) FlushConsoleInputBuffer(shared.in);
 }
