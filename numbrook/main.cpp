@@ -3,17 +3,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "numbrook/platform/disk_files.hpp"
 #include "numbrook/platform/https_client.hpp"
+#include "numbrook/platform/key_reader.hpp"
 #include "numbrook/platform/std_console.hpp"
 #include "numbrook/platform/system.hpp"
 #include "numbrook/platform/system_random.hpp"
 #include "numbrook/platform/terminal.hpp"
-#include "numbrook/platform/terminal_keys.hpp"
 #include "numbrook/program/coach_command.hpp"
 #include "numbrook/program/command_line.hpp"
 #include "numbrook/program/history_commands.hpp"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     const numbrook::CommandLine command = numbrook::read_command_line(args);
+    numbrook::write_bytes_as_they_are();
     const bool command_runs = command.request == numbrook::Request::Stats ||
                               command.request == numbrook::Request::Import ||
                               command.request == numbrook::Request::Coach;
@@ -57,10 +59,8 @@ int main(int argc, char** argv) {
     numbrook::SystemRandom random;
     numbrook::DiskFiles files(numbrook::current_path());
     numbrook::HttpsClient https({}, {}, [&terminal] { return terminal.interrupted(); });
-    const char* term = std::getenv("TERM");
-    // A dumb terminal would print the queries about its keyboard instead of answering them.
-    numbrook::TerminalKeys keys(terminal, term == nullptr || std::string_view(term) != "dumb");
-    numbrook::App app(numbrook::Seams{console, clock, calendar, random, files, https, keys});
+    const std::unique_ptr<nb_lib::KeyEvents> keys = numbrook::make_key_reader(terminal);
+    numbrook::App app(numbrook::Seams{console, clock, calendar, random, files, https, *keys});
     const bool no_color = no_color_asked();
     int status = 0;
     if (command.request == numbrook::Request::Stats) {

@@ -71,14 +71,13 @@ DivisionPlan::DivisionPlan(Whole low, Whole high, DivisionRules r)
     const std::size_t limbs = std::max<std::size_t>(1, mpz_size(last.get_mpz_t()));
     top_shift = 64 * (limbs - 1);
     top_last = mpz_getlimbn(last.get_mpz_t(), static_cast<mp_size_t>(limbs - 1));
-    mpz_setbit(low_last.get_mpz_t(), top_shift);
+    mpz_setbit(low_last.get_mpz_t(), static_cast<mp_bitcnt_t>(top_shift));
     low_last -= 1;
     Whole key;
     for (const Run& run : runs) {
-        mpz_tdiv_q_2exp(key.get_mpz_t(), run.end.get_mpz_t(), top_shift);
+        mpz_tdiv_q_2exp(key.get_mpz_t(), run.end.get_mpz_t(), static_cast<mp_bitcnt_t>(top_shift));
         // Only the last run's end may reach 2^64 (when total is 2^64 * 2^top_shift).
-        top_keys.push_back(mpz_size(key.get_mpz_t()) > 1 ? ~std::uint64_t{0}
-                                                         : mpz_get_ui(key.get_mpz_t()));
+        top_keys.push_back(mpz_size(key.get_mpz_t()) > 1 ? ~std::uint64_t{0} : low_u64(key));
     }
     // About eight buckets a run.
     const int wanted_bits = static_cast<int>(std::bit_width(8 * runs.size()));
@@ -123,9 +122,7 @@ void DivisionPlan::add_piece(Piece pc) {
         return;
     }
     // Slot counts are at most b1 - b0 + 1, below 10^16.
-    auto slot_count = [&p](const Whole& b_last) {
-        return static_cast<std::uint64_t>(mpz_get_ui(Whole(b_last - p.b0 + 1).get_mpz_t()));
-    };
+    auto slot_count = [&p](const Whole& b_last) { return low_u64(Whole(b_last - p.b0 + 1)); };
     // Divisors up to p / b1 take every quotient b0 .. b1.
     const Whole split = p.p / p.b1;
     const Whole full_end = split < p.a1 ? split : p.a1;
@@ -143,7 +140,7 @@ void DivisionPlan::add_piece(Piece pc) {
 
 void DivisionPlan::add_run(std::size_t piece, const Whole& a0, const Whole& a1, std::uint64_t slots,
                            bool full) {
-    total += (a1 - a0 + 1) * slots;
+    total += (a1 - a0 + 1) * whole_u64(slots);
     runs.push_back(Run{piece, a0, a1 - a0, slots, full, total});
     runs.back().by_groups = mpz_size(a0.get_mpz_t()) > 1 &&
                             mpz_size(a1.get_mpz_t()) <= DecimalGroups::max_limbs &&
@@ -165,9 +162,9 @@ const DivisionPlan::Run& DivisionPlan::draw_run(RandomDraws& draws, DivisionScra
         if (top_last < ~std::uint64_t{0}) {
             t = draws.index(top_last + 1);
         } else {
-            mpz_set_ui(s.slot.get_mpz_t(), top_last);
+            set_u64(s.slot.get_mpz_t(), top_last);
             draws.up_to(s.slot, s.slot);
-            t = mpz_get_ui(s.slot.get_mpz_t());
+            t = low_u64(s.slot);
         }
         const std::size_t r = first_key_above(t);
         // A single limb is the slot itself. Otherwise every slot of this top limb is in
@@ -177,8 +174,8 @@ const DivisionPlan::Run& DivisionPlan::draw_run(RandomDraws& draws, DivisionScra
         // The other limbs decide: drawn as the whole slot would have been, and a slot past
         // the last is drawn again from the top limb.
         draws.up_to(s.low, low_last);
-        mpz_set_ui(s.slot.get_mpz_t(), t);
-        mpz_mul_2exp(s.slot.get_mpz_t(), s.slot.get_mpz_t(), top_shift);
+        set_u64(s.slot.get_mpz_t(), t);
+        mpz_mul_2exp(s.slot.get_mpz_t(), s.slot.get_mpz_t(), static_cast<mp_bitcnt_t>(top_shift));
         mpz_add(s.slot.get_mpz_t(), s.slot.get_mpz_t(), s.low.get_mpz_t());
         if (s.slot > last) continue;
         return *std::upper_bound(runs.begin(), runs.end(), s.slot,
@@ -186,7 +183,7 @@ const DivisionPlan::Run& DivisionPlan::draw_run(RandomDraws& draws, DivisionScra
     }
 }
 
-long DivisionPlan::draw(Random& random, Whole& n1, Whole& d, DivisionScratch& s) const {
+std::int64_t DivisionPlan::draw(Random& random, Whole& n1, Whole& d, DivisionScratch& s) const {
     RandomDraws draws(random);
     const DivisionDraw drawn = draw_for_text(draws, n1, d, s.n1_groups, s.d_groups, s);
     if (drawn.in_groups) {
@@ -213,7 +210,7 @@ DivisionDraw DivisionPlan::draw_for_text(RandomDraws& draws, Whole& n1, Whole& d
             draws.groups(s.offset, run.a_span, pooled(run.span_at));
             add_groups(used_groups(s.offset), pooled(run.a0_at), d_groups);
             const std::uint64_t b_offset = run.slots == 1 ? 0 : draws.index(run.slots);
-            const long b = static_cast<long>(b_offset + mpz_get_ui(pc.b0.get_mpz_t()));
+            const auto b = static_cast<std::int64_t>(b_offset + low_u64(pc.b0));
             multiply_groups(d_groups, static_cast<std::uint64_t>(b), n1_groups);
             if (!run.full && compare_groups(used_groups(n1_groups), pooled(pc.p_at)) > 0) continue;
             return {b * pc.sq, true, b != 0 && pc.sd * pc.sq < 0, pc.sd < 0};
@@ -223,9 +220,9 @@ DivisionDraw DivisionPlan::draw_for_text(RandomDraws& draws, Whole& n1, Whole& d
         mpz_add(d.get_mpz_t(), d.get_mpz_t(), run.a0.get_mpz_t());
         const std::uint64_t b_offset = run.slots == 1 ? 0 : draws.index(run.slots);
         // Quotients are below 10^16 in magnitude.
-        const long b = static_cast<long>(b_offset + mpz_get_ui(pc.b0.get_mpz_t()));
+        const auto b = static_cast<std::int64_t>(b_offset + low_u64(pc.b0));
         // The dividend's magnitude a * b is also the bound check.
-        mpz_mul_ui(n1.get_mpz_t(), d.get_mpz_t(), static_cast<unsigned long>(b));
+        mul_u64(n1.get_mpz_t(), d.get_mpz_t(), static_cast<std::uint64_t>(b));
         if (!run.full && n1 > pc.p) continue;
         if (pc.sd < 0) mpz_neg(d.get_mpz_t(), d.get_mpz_t());
         if (pc.sd * pc.sq < 0) mpz_neg(n1.get_mpz_t(), n1.get_mpz_t());

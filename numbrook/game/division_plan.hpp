@@ -29,7 +29,7 @@ struct DivisionScratch {
 // A drawn division: its quotient, and whether its dividend and divisor were left as the
 // decimal groups of their magnitudes (with these signs) instead of as numbers.
 struct DivisionDraw {
-    long quotient = 0;
+    std::int64_t quotient = 0;
     bool in_groups = false;
     bool n1_negative = false, d_negative = false;
 };
@@ -82,7 +82,7 @@ struct DivisionPlan {
     DivisionPlan(Whole low, Whole high, DivisionRules r);
     // A pair drawn uniformly from the allowed ones, as dividend n1 and divisor d; returns
     // the quotient n1 / d. Requires total > 0.
-    long draw(Random& random, Whole& n1, Whole& d, DivisionScratch& scratch) const;
+    std::int64_t draw(Random& random, Whole& n1, Whole& d, DivisionScratch& scratch) const;
     // The same draw for a question's text: divisors beyond one limb are drawn in decimal
     // groups, and the pair is left in n1_groups and d_groups (n1 and d unchanged) when the
     // result says in_groups.

@@ -248,7 +248,7 @@ void Gen_qna::draw_normal() {
 }
 
 void Gen_qna::settle_division(const RangeBounds& b) {
-    long quotient = 0;
+    std::int64_t quotient = 0;
     if (!division_fits(n1_, n2_, ctx_.rules)) {
         if (!plan_) plan_ = std::make_shared<const DivisionPlan>(b.lo, b.hi, ctx_.rules);
         if (!draw_scratch_) draw_scratch_ = std::make_shared<DivisionScratch>();
@@ -262,9 +262,9 @@ void Gen_qna::settle_division(const RangeBounds& b) {
     } else {
         // An allowed quotient is below 10^16 in magnitude.
         mpz_divexact(whole_answer().get_mpz_t(), n1_.get_mpz_t(), n2_.get_mpz_t());
-        quotient = mpz_get_si(whole_answer().get_mpz_t());
+        quotient = get_i64(whole_answer());
     }
-    mpz_set_si(whole_answer().get_mpz_t(), quotient);
+    set_i64(whole_answer().get_mpz_t(), quotient);
     if (operands_in_groups_) {
         finish_two(dividend_groups_, n1_negative_, divisor_groups_, n2_negative_);
         return;

@@ -117,7 +117,7 @@ GameResults compute_results(const GameRecord& r, const Whole& max_combo) {
     GameResults res;
     const double total = r.total_time();
     const std::size_t count = r.rounds.size();
-    const Whole n(static_cast<unsigned long>(count));
+    const Whole n = whole_u64(count);
 
     // Each time rounded and read back, and its share computed from the rounded time.
     std::vector<double> seconds(count), shares(count);

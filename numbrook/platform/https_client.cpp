@@ -7,6 +7,8 @@
 #include <memory>
 #include <string_view>
 
+#include "numbrook/platform/https_address.hpp"
+
 namespace numbrook {
 
 namespace {
@@ -95,17 +97,6 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         return 1;  // makes curl end the transfer with CURLE_ABORTED_BY_CALLBACK
     }
     return 0;
-}
-
-bool starts_with_https(const std::string& url) {
-    const std::string_view lead = "https://";
-    if (url.size() < lead.size()) return false;
-    for (std::size_t i = 0; i < lead.size(); ++i) {
-        char c = url[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lead[i]) return false;
-    }
-    return true;
 }
 
 // Why a transfer failed, in words the player can act on.

@@ -1,6 +1,5 @@
 #include "numbrook/platform/std_console.hpp"
 
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,11 +12,6 @@ namespace {
 
 constexpr std::size_t read_size = std::size_t{1} << 16;
 constexpr unsigned char escape = 0x1b;
-
-// The terminal's key for an editing step, or the usual one where it has none.
-cc_t key_or(cc_t key, cc_t usual) {
-    return key == _POSIX_VDISABLE ? usual : key;
-}
 
 }  // namespace
 
@@ -105,23 +99,9 @@ std::optional<std::string> StdConsole::read_line() {
 }
 
 std::optional<std::string> StdConsole::read_answer(const std::function<void()>& on_first_key) {
-    termios found{};
-    if (eof_ || terminal_.interrupted() || !terminal_.input_is_ours() ||
-        tcgetattr(terminal_.in(), &found) != 0)
-        return read_line();
-    key_mode_ = found;
-    key_mode_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
-    key_mode_.c_cc[VMIN] = 1;
-    key_mode_.c_cc[VTIME] = 0;
-    erase_key_ = key_or(found.c_cc[VERASE], 0x7f);
-    kill_key_ = key_or(found.c_cc[VKILL], 0x15);
-    eof_key_ = key_or(found.c_cc[VEOF], 0x04);
+    if (eof_ || terminal_.interrupted()) return read_line();
     const std::size_t depth = terminal_.depth();
-    terminal_.on_restore_mode(found);
-    if (tcsetattr(terminal_.in(), TCSANOW, &key_mode_) != 0) {
-        terminal_.restore_to(depth);
-        return read_line();
-    }
+    if (!terminal_.enter_key_mode(edit_keys_)) return read_line();
     // Key mode ends on every way out: Enter, end of input, Ctrl-C.
     struct Leave {
         StdConsole& console;
@@ -188,11 +168,11 @@ StdConsole::Edit StdConsole::edit(unsigned char c) {
             break;
     }
     if (c == '\n' || c == '\r') return Edit::Enter;
-    if (c == 0x7f || c == '\b' || c == erase_key_) {
+    if (c == 0x7f || c == '\b' || c == edit_keys_.erase) {
         erase_typed();
-    } else if (c == kill_key_) {
+    } else if (c == edit_keys_.kill) {
         while (!typed_.empty()) erase_typed();
-    } else if (c == eof_key_) {
+    } else if (c == edit_keys_.end) {
         if (typed_.empty()) return Edit::End;
     } else if (c == escape) {
         escape_ = Escape::Start;
@@ -214,11 +194,6 @@ void StdConsole::erase_typed() {
         --at;
     typed_.erase(at);
     out_ += "\b \b";
-}
-
-void StdConsole::set_key_mode() {
-    // In the background the mode is the foreground job's: set once the program is back.
-    if (terminal_.input_is_ours()) tcsetattr(terminal_.in(), TCSANOW, &key_mode_);
 }
 
 bool StdConsole::discard_typed_ahead() {
@@ -244,7 +219,7 @@ void StdConsole::read_more() {
             out_.append(last_line_);
             // A stop put the mode found back: key mode again, and the line typed so far.
             if (keys_) {
-                set_key_mode();
+                terminal_.resume_key_mode();
                 out_.append(typed_);
             }
         }

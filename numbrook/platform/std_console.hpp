@@ -1,8 +1,6 @@
 // The real console: the terminal's input and output (standard input and output).
 #pragma once
 
-#include <termios.h>
-
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -57,8 +55,6 @@ class StdConsole : public Console {
     Edit edit(unsigned char c);
     // Erases the last character typed in key mode, on the screen too.
     void erase_typed();
-    // Sets key mode on the input terminal (again, after a stop) where the program may.
-    void set_key_mode();
 
     Terminal& terminal_;
     std::string out_;
@@ -70,13 +66,12 @@ class StdConsole : public Console {
     bool dropping_ = false;    // the rest of a refused line is dropped up to its line break
     std::size_t dropped_ = 0;  // bytes of it dropped so far
     bool eof_ = false;
-    // Key mode, on while an answer is read key by key: the mode set, the line typed so far,
-    // the escape sequence being skipped, and the terminal's own editing keys.
+    // Key mode, on while an answer is read key by key: the terminal's own editing keys, the
+    // line typed so far and the escape sequence being skipped.
     bool keys_ = false;
-    termios key_mode_{};
+    Terminal::EditKeys edit_keys_;
     std::string typed_;
     enum class Escape { None, Start, Csi, Ss3 } escape_ = Escape::None;
-    cc_t erase_key_ = 0x7f, kill_key_ = 0x15, eof_key_ = 0x04;
 };
 
 }  // namespace numbrook

@@ -32,4 +32,8 @@ class SystemCalendar : public Calendar {
 // The process's working directory as an absolute path.
 std::string current_path();
 
+// Makes standard output and error write their bytes as they are (Windows would otherwise
+// turn each line break into CR LF); nothing to do on POSIX systems.
+void write_bytes_as_they_are();
+
 }  // namespace numbrook

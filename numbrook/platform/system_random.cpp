@@ -132,10 +132,12 @@ void SystemRandom::draw_large(Whole& out, const Whole& lo, mpz_srcptr span_z) {
         if (aliased) mpz_set(out.get_mpz_t(), target);
     } else if (mpz_size(lo_z) == 1) {
         const mp_limb_t limb = mpz_getlimbn(lo_z, 0);
-        if (mpz_sgn(lo_z) > 0)
-            mpz_add_ui(out.get_mpz_t(), target, limb);
+        if (!long_is_64)
+            mpz_add(out.get_mpz_t(), target, lo_z);
+        else if (mpz_sgn(lo_z) > 0)
+            mpz_add_ui(out.get_mpz_t(), target, static_cast<unsigned long>(limb));
         else
-            mpz_sub_ui(out.get_mpz_t(), target, limb);
+            mpz_sub_ui(out.get_mpz_t(), target, static_cast<unsigned long>(limb));
     } else {
         mpz_add(out.get_mpz_t(), target, lo_z);
     }

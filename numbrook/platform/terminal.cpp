@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -195,6 +196,42 @@ bool Terminal::input_is_ours() const {
     if (!in_is_tty_) return false;
     const pid_t group = tcgetpgrp(in_);
     return group == getpgrp() || (group < 0 && errno == ENOTTY);
+}
+
+namespace {
+
+// The key mode set last, for resume_key_mode.
+termios key_mode{};
+
+// The terminal's key for an editing step, or the usual one where it has none.
+unsigned char key_or(cc_t key, unsigned char usual) {
+    return key == _POSIX_VDISABLE ? usual : static_cast<unsigned char>(key);
+}
+
+}  // namespace
+
+bool Terminal::enter_key_mode(EditKeys& keys) {
+    termios found{};
+    if (!input_is_ours() || tcgetattr(in_, &found) != 0) return false;
+    key_mode = found;
+    key_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+    key_mode.c_cc[VMIN] = 1;
+    key_mode.c_cc[VTIME] = 0;
+    keys.erase = key_or(found.c_cc[VERASE], 0x7f);
+    keys.kill = key_or(found.c_cc[VKILL], 0x15);
+    keys.end = key_or(found.c_cc[VEOF], 0x04);
+    const std::size_t mark = depth();
+    on_restore_mode(found);
+    if (tcsetattr(in_, TCSANOW, &key_mode) != 0) {
+        restore_to(mark);
+        return false;
+    }
+    return true;
+}
+
+void Terminal::resume_key_mode() {
+    // In the background the mode is the foreground job's: set once the program is back.
+    if (input_is_ours()) tcsetattr(in_, TCSANOW, &key_mode);
 }
 
 void Terminal::discard_input() {

@@ -1,10 +1,11 @@
 // The one owner of the terminal and of the process's signals.
 #pragma once
 
-#include <termios.h>
-
 #include <cstddef>
 #include <string_view>
+
+// The terminal mode of POSIX systems (termios.h), which only their key reader hands over.
+struct termios;
 
 namespace numbrook {
 
@@ -42,6 +43,17 @@ class Terminal {
     // Whether the input is a terminal whose mode this program may set now: it is the terminal's
     // foreground job, or the terminal is not its controlling terminal (no job control there).
     bool input_is_ours() const;
+    // The keys the input terminal edits its lines with, as key mode takes them over.
+    struct EditKeys {
+        unsigned char erase = 0x7f, kill = 0x15, end = 0x04;
+    };
+    // Key mode, for a line read key by key: no echo and no line editing, while Ctrl-C and
+    // Ctrl-Z still signal. Pushes the mode found as a restore step, then sets key mode and
+    // fills keys; false, with nothing changed, where the input is not ours or has no such
+    // mode (the Windows console: lines are read as such there).
+    bool enter_key_mode(EditKeys& keys);
+    // Sets key mode again (after a continue), where the input is ours.
+    void resume_key_mode();
     // Drops what was typed at the input terminal and not read yet, the line being edited
     // too; does nothing where the input is not a terminal or the program is in the
     // background.

@@ -125,8 +125,8 @@ CommandLine stats_command(const std::vector<std::string>& args) {
 // A whole number from 1 to most.
 std::optional<std::int64_t> count_argument(const std::string& text, std::int64_t most) {
     const std::optional<Whole> w = parse_whole(text);
-    if (!w || *w < 1 || *w > most) return std::nullopt;
-    return static_cast<std::int64_t>(w->get_si());
+    if (!w || *w < 1 || *w > whole_i64(most)) return std::nullopt;
+    return get_i64(*w);
 }
 
 // A real number above 0 and at most most.

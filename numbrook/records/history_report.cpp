@@ -306,7 +306,7 @@ Status history_csv(History& h, std::optional<std::int64_t> since,
     st.bind(1, since ? (*since - 2) * 86400 : lowest).bind(2, since.value_or(lowest));
     std::string buf(history_csv_header);
     for (s = st.step(); s.row(); s = st.step()) {
-        append_csv(buf, whole_text(Whole(static_cast<long>(st.int64(0)))));
+        append_csv(buf, whole_text(whole_i64(st.int64(0))));
         for (int col : {1, -4, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13}) {
             buf += ',';
             if (col == -4) {
@@ -316,7 +316,7 @@ Status history_csv(History& h, std::optional<std::int64_t> since,
             } else if (col == 12) {
                 buf += st.int64(12) != 0 ? "1" : "0";
             } else if (col == 2 || col == 3 || col == 5) {
-                buf += whole_text(Whole(static_cast<long>(st.int64(col))));
+                buf += whole_text(whole_i64(st.int64(col)));
             } else {
                 append_csv(buf, st.text(col));
             }

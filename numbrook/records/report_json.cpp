@@ -32,7 +32,7 @@ JsonValue optional_text(const std::optional<std::string>& s) {
 JsonValue count(std::int64_t n) {
     JsonValue v;
     v.kind = JsonValue::Kind::Whole;
-    v.whole = Whole(static_cast<long>(n));
+    v.whole = whole_i64(n);
     return v;
 }
 

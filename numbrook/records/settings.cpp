@@ -1,6 +1,5 @@
 #include "numbrook/records/settings.hpp"
 
-#include <filesystem>
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
@@ -137,8 +136,9 @@ double Settings::real(SettingKey k) const {
 }
 
 Settings default_settings(const std::string& current_path) {
-    const std::string data_folder =
-        current_path + static_cast<char>(std::filesystem::path::preferred_separator) + "data";
+    // "/" on Windows too: the paths the program is given and shows are "/" separated there
+    // (see current_path), and every Windows call takes them.
+    const std::string data_folder = current_path + "/data";
     Settings s;
     for (std::size_t i = 0; i < setting_count; ++i)
         s.setting_default[i] = std::visit(Overload{

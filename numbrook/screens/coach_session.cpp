@@ -14,7 +14,7 @@ std::string seconds_text(double s) {
 }
 
 std::string count_text(std::size_t n) {
-    return whole_text(Whole(static_cast<unsigned long>(n)));
+    return whole_text(whole_u64(n));
 }
 
 // One question: asked until a line that is not blank comes, marked, and taught when missed.
@@ -63,8 +63,8 @@ CoachAnswer ask_fact(App& app, const FactState& state, const std::string& expect
 CoachPlay play_coach(App& app, CoachScheduler& scheduler, const CoachSetup& setup) {
     Screen sc = app.screen();
     sc.open("Coach");
-    sc.line("Facts due today: " + whole_text(Whole(static_cast<long>(setup.due_today))) + " of " +
-            whole_text(Whole(static_cast<long>(setup.met))) + " met");
+    sc.line("Facts due today: " + whole_text(whole_i64(setup.due_today)) + " of " +
+            whole_text(whole_i64(setup.met)) + " met");
     sc.line("Time target    : " +
             (setup.target ? seconds_text(*setup.target)
                           : "your median time, at most " + seconds_text(longest_target)));
@@ -85,8 +85,7 @@ CoachPlay play_coach(App& app, CoachScheduler& scheduler, const CoachSetup& setu
             const double target =
                 setup.target ? *setup.target : setup.own_target(scheduler.fact(pick->fact).fact);
             std::string head = "\nQuestion " + count_text(n);
-            if (setup.questions)
-                head += " of " + whole_text(Whole(static_cast<long>(*setup.questions)));
+            if (setup.questions) head += " of " + whole_text(whole_i64(*setup.questions));
             if (pick->kind == PickKind::Repeat) head += " (again)";
             sc.line(head + " :");
             CoachAnswer a = ask_fact(app, state, expected.value_or("?"), target);

@@ -16,24 +16,24 @@ constexpr std::size_t page_size = 10;
 Result<std::uint64_t> read_page(Files& files, PagedList& paged, CountryRows& rows) {
     Result<std::uint64_t> n = count_countries(files, country_list_path);
     if (n) {
-        paged.layout(Whole(static_cast<unsigned long>(*n)), Whole(page_size));
+        paged.layout(whole_u64(*n), whole_u64(page_size));
         if (paged.page() >= 1) {
             Result<CountryRows> r =
-                read_country_rows(files, country_list_path, paged.start().get_ui(), page_size);
+                read_country_rows(files, country_list_path, low_u64(paged.start()), page_size);
             if (r)
                 rows = std::move(*r);
             else
                 n = std::move(r).failure();
         }
     }
-    if (!n) paged.layout(Whole(0), Whole(page_size));
+    if (!n) paged.layout(Whole(0), whole_u64(page_size));
     return n;
 }
 
 // One line per slot of the page: "(k) CODE Name", or empty past the last row.
 void draw_rows(Screen& screen, const PagedList& paged, const CountryRows& rows) {
     const Whole slots = paged.slot_count();
-    for (std::size_t k = 0; slots > k; ++k) {
+    for (std::size_t k = 0; slots > whole_u64(k); ++k) {
         if (k < rows.names.size()) {
             std::string row = "(";
             row += static_cast<char>('0' + k);  // k < 10
@@ -76,7 +76,7 @@ std::optional<std::string> country_selector(CountryForm form, Screen& screen, Fi
             screen.open("Select your country");
         draw_rows(screen, paged, rows);
         screen.line();
-        screen.line(paged.footer(whole_text(Whole(static_cast<unsigned long>(n.value_or(0))))));
+        screen.line(paged.footer(whole_text(whole_u64(n.value_or(0)))));
         screen.line(RULE);
         const std::string line = screen.command();
 
@@ -84,7 +84,7 @@ std::optional<std::string> country_selector(CountryForm form, Screen& screen, Fi
         if (paged.command(line, screen) != PagedList::Result::NotPaging) continue;
         if (!line.empty() && line[0] >= '0' && line[0] <= '9') {
             std::optional<Whole> row = parse_whole(line);
-            if (row && *row >= 0 && *row < rows.names.size()) {
+            if (row && *row >= 0 && *row < whole_u64(rows.names.size())) {
                 // Stored as one line of the profile: line breaks in a listed name go.
                 const std::string name = profile_line(rows.names[row->get_ui()]);
                 if (screen.confirm("Are you sure you want this country? ( " + one_line(name) +

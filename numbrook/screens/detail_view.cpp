@@ -20,16 +20,16 @@ std::string round_label(const Whole& r) {
 // The entry of a per-round list, or nullptr when the record holds none for that index.
 template <class T>
 const T* at(const std::vector<T>& list, const Whole& i) {
-    return i < list.size() ? &list[i.get_ui()] : nullptr;
+    return i < whole_u64(list.size()) ? &list[i.get_ui()] : nullptr;
 }
 
 // "Min Time", "Max Time" or "Med Time" when round r is the fastest, the slowest or the
 // median one, in this order; else "".
 std::string mark(const std::optional<TimeMarks>& marks, const Whole& r) {
     if (!marks) return "";
-    if (r == marks->fastest.round) return "Min Time";
-    if (r == marks->slowest.round) return "Max Time";
-    if (r == marks->median.round) return "Med Time";
+    if (r == whole_u64(marks->fastest.round)) return "Min Time";
+    if (r == whole_u64(marks->slowest.round)) return "Max Time";
+    if (r == whole_u64(marks->median.round)) return "Med Time";
     return "";
 }
 

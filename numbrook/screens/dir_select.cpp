@@ -26,14 +26,14 @@ std::optional<Place> place_at(Files& files, const std::string& path) {
 }
 
 void draw(Screen& screen, const Place& place, PagedList& paged) {
-    paged.layout(Whole(static_cast<unsigned long>(place.dirs.size())), Whole(page_size));
+    paged.layout(whole_u64(place.dirs.size()), whole_u64(page_size));
     screen.open("Directory Selection");
     screen.line("(^ , *) .. | Up Directory");
     const Whole start = paged.start();
     const Whole slots = paged.slot_count();
     for (long k = 0; slots > k; ++k) {
         const Whole i = start + k;
-        if (i < place.dirs.size())
+        if (i < whole_u64(place.dirs.size()))
             screen.line("(" + std::to_string(k) + ") " + one_line(place.dirs[i.get_ui()]) +
                         " | DIR");
         else
@@ -56,7 +56,7 @@ std::optional<Place> change_drive(Screen& screen, Files& files) {
     screen.line(RULE);
     const std::optional<Whole> n = parse_whole(screen.command());
     std::optional<Place> place;
-    if (n && *n >= 0 && *n < drives.size()) place = place_at(files, drives[n->get_ui()]);
+    if (n && *n >= 0 && *n < whole_u64(drives.size())) place = place_at(files, drives[n->get_ui()]);
     if (!place) screen.line("[Error] Can't change to drive that you selected");
     return place;
 }
@@ -110,7 +110,7 @@ std::optional<std::string> dir_select(Screen& screen, Files& files) {
             std::optional<Place> p;
             if (n) {
                 const Whole i = *n + page_size * (paged.page() - 1);
-                if (i >= 0 && i < place.dirs.size())
+                if (i >= 0 && i < whole_u64(place.dirs.size()))
                     p = place_at(files, child_path(place.path, place.dirs[i.get_ui()]));
             }
             if (p)

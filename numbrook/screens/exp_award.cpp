@@ -22,8 +22,7 @@ void save_profile(App& app) {
 Whole show_gain(App& app, Screen& sc, const GameResults& res) {
     const GameConfig& c = app.record.setup;
 
-    const Whole n = config_whole(c.noround).value_or(
-        Whole(static_cast<unsigned long>(app.record.rounds.size())));
+    const Whole n = config_whole(c.noround).value_or(whole_u64(app.record.rounds.size()));
     const Whole base = n * 5;
     sc.line();
     sc.line("Base Point     : " + config_text(c.noround) + " x 5 = " + whole_text(base));

@@ -78,14 +78,13 @@ void row(Screen& sc, std::size_t pos) {
 }
 
 void draw(Screen& sc, PagedList& paged, const Settings& setting) {
-    paged.layout(Whole(static_cast<unsigned long>(setting_count)),
-                 setting.whole(SettingKey::OptionsItemDis));
+    paged.layout(whole_u64(setting_count), setting.whole(SettingKey::OptionsItemDis));
     sc.open_with_exit("Options");
     const Whole first = paged.start();
     const Whole last = first + paged.slot_count();  // one past the page's last slot
     unsigned long empty = 0;
     for (Whole i = first; i < last && empty < max_empty_slots; ++i) {
-        if (i < setting_count) {
+        if (i < whole_u64(setting_count)) {
             const std::size_t pos = i.get_ui();
             headers(sc, pos);
             row(sc, pos);
@@ -204,7 +203,7 @@ void options_editor(App& app) {
         } else if (cmd == "c") {
             colour_guide(app, sc);
         } else if (std::optional<Whole> k = check_if_num(cmd) ? parse_whole(cmd) : std::nullopt;
-                   k && *k >= 1 && *k <= setting_count) {
+                   k && *k >= 1 && *k <= whole_u64(setting_count)) {
             change_item(app, sc, cmd, k->get_ui() - 1);
         } else {
             sc.line(invalid_option);

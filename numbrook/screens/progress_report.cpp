@@ -21,7 +21,7 @@ constexpr std::array<std::string_view, 7> weekdays = {"Mon", "Tue", "Wed", "Thu"
                                                       "Fri", "Sat", "Sun"};
 
 std::string count_text(std::int64_t n) {
-    return whole_text(Whole(static_cast<long>(n)));
+    return whole_text(whole_i64(n));
 }
 
 std::string seconds_text(double s) {

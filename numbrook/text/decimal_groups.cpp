@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "numbrook/text/numbers.hpp"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -281,10 +283,10 @@ int compare_groups(std::span<const std::uint64_t> a, std::span<const std::uint64
 
 void whole_from_groups(const DecimalGroups& g, bool negative, Whole& w) {
     mpz_ptr z = w.get_mpz_t();
-    mpz_set_ui(z, g.group[g.count - 1]);
+    set_u64(z, g.group[g.count - 1]);
     for (std::size_t i = g.count - 1; i-- > 0;) {
-        mpz_mul_ui(z, z, kGroupBase);
-        mpz_add_ui(z, z, g.group[i]);
+        mul_u64(z, z, kGroupBase);
+        add_u64(z, g.group[i]);
     }
     if (negative) mpz_neg(z, z);
 }

@@ -31,20 +31,12 @@ std::uint64_t bits_at(mpz_srcptr z, std::size_t from) {
         const std::size_t index = pos / limb_bits;
         const std::size_t offset = pos % limb_bits;
         if (index >= limbs) break;
-        const std::uint64_t part = static_cast<std::uint64_t>(mpz_getlimbn(z, index) >> offset);
+        const std::uint64_t part =
+            static_cast<std::uint64_t>(mpz_getlimbn(z, static_cast<mp_size_t>(index)) >> offset);
         out |= part << got;
         got += limb_bits - offset;
     }
     return out;
-}
-
-// Sets z to the unsigned value v, whatever the width of unsigned long.
-void set_u64(mpz_ptr z, std::uint64_t v) {
-    if (v <= std::numeric_limits<unsigned long>::max()) {
-        mpz_set_ui(z, static_cast<unsigned long>(v));
-    } else {
-        mpz_import(z, 1, -1, sizeof v, 0, 0, &v);
-    }
 }
 
 double signed_value(bool negative, double magnitude) {

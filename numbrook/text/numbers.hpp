@@ -28,7 +28,8 @@ inline bool fits_long(const Whole& w, long& out) {
         out = 0;
         return true;
     }
-    if constexpr (GMP_NUMB_BITS < 8 * sizeof(long)) {
+    // One limb is one long only where they are as wide (not on Windows, where long is 32 bits).
+    if constexpr (GMP_NUMB_BITS != 8 * sizeof(long)) {
         if (!mpz_fits_slong_p(z)) return false;
         out = mpz_get_si(z);
         return true;
@@ -44,6 +45,90 @@ inline bool fits_long(const Whole& w, long& out) {
         out = -static_cast<long>(magnitude - 1) - 1;
     }
     return true;
+}
+
+// The conversions below hold on every system: GMP's _ui and _si calls take a long, which is
+// 32 bits on Windows, so 64-bit counts, sizes and quotients go through them.
+inline constexpr bool long_is_64 = sizeof(long) >= sizeof(std::int64_t);
+
+// Sets z to v.
+inline void set_u64(mpz_ptr z, std::uint64_t v) {
+    if (long_is_64 || v <= std::numeric_limits<unsigned long>::max()) {
+        mpz_set_ui(z, static_cast<unsigned long>(v));
+    } else {
+        mpz_import(z, 1, -1, sizeof v, 0, 0, &v);
+    }
+}
+
+// Sets z to v.
+inline void set_i64(mpz_ptr z, std::int64_t v) {
+    if (long_is_64 ||
+        (v >= std::numeric_limits<long>::min() && v <= std::numeric_limits<long>::max())) {
+        mpz_set_si(z, static_cast<long>(v));
+        return;
+    }
+    // The magnitude as unsigned, -v without overflow at the least value.
+    set_u64(z, v < 0 ? ~static_cast<std::uint64_t>(v) + 1 : static_cast<std::uint64_t>(v));
+    if (v < 0) mpz_neg(z, z);
+}
+
+// v as a whole number.
+inline Whole whole_u64(std::uint64_t v) {
+    Whole w;
+    set_u64(w.get_mpz_t(), v);
+    return w;
+}
+
+// v as a whole number.
+inline Whole whole_i64(std::int64_t v) {
+    Whole w;
+    set_i64(w.get_mpz_t(), v);
+    return w;
+}
+
+// The low 64 bits of |z|: |z| itself when it is below 2^64.
+inline std::uint64_t low_u64(mpz_srcptr z) {
+    if constexpr (long_is_64) {
+        return mpz_get_ui(z);
+    } else {
+        std::uint64_t out = 0;
+        for (std::size_t bit = 0, i = 0; bit < 64 && i < mpz_size(z); bit += GMP_NUMB_BITS, ++i)
+            out |= static_cast<std::uint64_t>(mpz_getlimbn(z, static_cast<mp_size_t>(i))) << bit;
+        return out;
+    }
+}
+
+// The low 64 bits of |w|: |w| itself when it is below 2^64.
+inline std::uint64_t low_u64(const Whole& w) {
+    return low_u64(w.get_mpz_t());
+}
+
+// w as a 64-bit number; w must lie in the range of std::int64_t.
+inline std::int64_t get_i64(const Whole& w) {
+    if constexpr (long_is_64) {
+        return mpz_get_si(w.get_mpz_t());
+    } else {
+        const std::uint64_t m = low_u64(w);
+        return sgn(w) < 0 ? static_cast<std::int64_t>(~m + 1) : static_cast<std::int64_t>(m);
+    }
+}
+
+// r = a * m.
+inline void mul_u64(mpz_ptr r, mpz_srcptr a, std::uint64_t m) {
+    if (long_is_64 || m <= std::numeric_limits<unsigned long>::max()) {
+        mpz_mul_ui(r, a, static_cast<unsigned long>(m));
+    } else {
+        mpz_mul(r, a, whole_u64(m).get_mpz_t());
+    }
+}
+
+// z += v.
+inline void add_u64(mpz_ptr z, std::uint64_t v) {
+    if (long_is_64 || v <= std::numeric_limits<unsigned long>::max()) {
+        mpz_add_ui(z, z, static_cast<unsigned long>(v));
+    } else {
+        mpz_add(z, z, whole_u64(v).get_mpz_t());
+    }
 }
 
 // Plain decimal text: no leading zeros, "-" when negative, never "+".

@@ -33,10 +33,10 @@ class SlotSource : public Random {
 // The divisor and the quotient drawn for a two-limb slot, as text.
 std::string draw_slot(const DivisionPlan& plan, const Whole& slot) {
     const Whole top = slot >> 64;
-    SlotSource random({static_cast<std::size_t>(top.get_ui())}, slot - (top << 64));
+    SlotSource random({static_cast<std::size_t>(low_u64(top))}, slot - (top << 64));
     DivisionScratch scratch;
     Whole n1, d;
-    const long q = plan.draw(random, n1, d, scratch);
+    const std::int64_t q = plan.draw(random, n1, d, scratch);
     return d.get_str() + " " + std::to_string(q);
 }
 
@@ -79,7 +79,7 @@ TEST(DivisionPlan, ASlotPastTheLastIsDrawnAgain) {
     SlotSource random({static_cast<std::size_t>(top.get_ui()), 0}, limb_max);
     DivisionScratch scratch;
     Whole n1, d;
-    const long q = plan.draw(random, n1, d, scratch);
+    const std::int64_t q = plan.draw(random, n1, d, scratch);
     EXPECT_EQ(d.get_str() + " " + std::to_string(q), owner(plan, 0));
 }
 

@@ -15,6 +15,7 @@
 #include <map>
 
 #include "support/doubles.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/outcome.hpp"
 
 namespace numbrook {

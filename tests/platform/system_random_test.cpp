@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -40,9 +41,9 @@ void expect_even(const Whole& lo, const Whole& hi, const Whole& width, int bucke
 
 TEST(SystemRandom, EveryValueOfARangeAsLikely) {
     const Whole two64 = pow2(64);
-    // Small ranges, negative ones and the whole of a long.
+    // Small ranges, negative ones and the whole of a 64-bit number.
     expect_even(-3, 3, 1, 7);
-    expect_even(LONG_MIN, LONG_MAX, pow2(62), 4);
+    expect_even(whole_i64(INT64_MIN), whole_i64(INT64_MAX), pow2(62), 4);
     // Ranges past 64 bits: across a limb boundary, a top limb of 2 and of 1.
     expect_even(two64 - 3, two64 + 3, 1, 7);
     expect_even(0, 3 * two64 - 1, two64, 3);

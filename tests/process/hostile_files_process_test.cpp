@@ -17,6 +17,7 @@
 #include "numbrook/records/default_data.hpp"
 #include "process/process_support.hpp"
 #include "support/doubles.hpp"
+#include "support/file_size_limit.hpp"
 
 namespace numbrook::testing {
 namespace {

@@ -16,6 +16,7 @@
 #include "numbrook/records/history_report.hpp"
 #include "support/doubles.hpp"
 #include "support/example_game.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/history_fixture.hpp"
 
 namespace numbrook::testing {

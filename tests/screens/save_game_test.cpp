@@ -14,6 +14,7 @@
 #include "numbrook/text/terminal_text.hpp"
 #include "support/doubles.hpp"
 #include "support/example_game.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/transcript.hpp"
 
 namespace numbrook::testing {

@@ -1,7 +1,7 @@
 #include "support/doubles.hpp"
 
 #include <algorithm>
-#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -67,26 +67,19 @@ std::size_t SeededRandom::index(std::size_t n) {
     return std::uniform_int_distribution<std::size_t>(0, n - 1)(mt_);
 }
 
-FileSizeLimit::FileSizeLimit(rlim_t bytes) {
-    if (getrlimit(RLIMIT_FSIZE, &old_) != 0) return;
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    armed_ = true;
-    rlimit small = old_;
-    small.rlim_cur = bytes;
-    ok_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
-}
-
-FileSizeLimit::~FileSizeLimit() {
-    // The old handler is most often SIG_DFL, a null pointer: armed_ says whether to restore.
-    if (!armed_) return;
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, old_handler_);
-}
-
 TempDir::TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "numbrook-test-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
+    // A new folder of a random name, made by this call alone (as mkdtemp does, on any system).
+    std::random_device rd;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "numbrook-test-%08x", rd());
+        const std::filesystem::path p = std::filesystem::temp_directory_path() / name;
+        if (std::filesystem::create_directory(p)) {
+            path_ = p.generic_string();
+            return;
+        }
+    }
+    throw std::runtime_error("no temporary folder could be made");
 }
 
 TempDir::~TempDir() {

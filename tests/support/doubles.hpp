@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gmpxx.h>
-#include <sys/resource.h>
 
 #include <deque>
 #include <functional>
@@ -82,24 +81,6 @@ class SeededRandom : public Random {
   private:
     gmp_randclass gmp_;
     std::mt19937_64 mt_;
-};
-
-// While it lives, files of this process may grow to `bytes` and SIGXFSZ is ignored, so a
-// write past the limit fails with EFBIG instead of ending the process.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes);
-    ~FileSizeLimit();
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    // True when the limit is in force.
-    bool ok() const { return ok_; }
-
-  private:
-    rlimit old_{};
-    void (*old_handler_)(int) = nullptr;
-    bool armed_ = false;
-    bool ok_ = false;
 };
 
 // A fresh temporary folder, removed with everything in it on destruction.

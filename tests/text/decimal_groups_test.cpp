@@ -4,6 +4,7 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,19 +21,19 @@ using testing::random_limbs;
 // Digit groups times a factor below 10^19 read as the product, up to the largest size the
 // groups take; larger numbers are refused.
 TEST(DecimalGroups, ProductsAgreeWithGmp) {
-    const std::vector<unsigned long> factors = {
-        0, 1, 2, 9999999999999999UL, 9999999999999999999UL, 1234567891011UL};
+    const std::vector<std::uint64_t> factors = {
+        0, 1, 2, 9999999999999999ULL, 9999999999999999999ULL, 1234567891011ULL};
     std::vector<Whole> values = {0, 1, pow10(19) - 1, pow10(19), pow2(64 * 32) - 1};
     std::mt19937_64 rng(32);
     for (int i = 0; i < 300; ++i) values.push_back(random_limbs(rng, 32));
     for (const Whole& w : values) {
-        for (unsigned long m : factors) {
+        for (std::uint64_t m : factors) {
             DecimalGroups g;
             ASSERT_TRUE(decimal_groups(-w, g));
             multiply_groups(g, m, g);
             std::string out = "=";
             append_groups(out, g, true);
-            const Whole product = -w * Whole(m);
+            const Whole product = -w * whole_u64(m);
             ASSERT_EQ(out, "=" + product.get_str()) << w.get_str() << " * " << m;
         }
     }

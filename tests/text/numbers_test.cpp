@@ -372,7 +372,7 @@ TEST(TrueDiv, RandomBigOperandsAreCorrectlyRounded) {
     for (int i = 0; i < rounds; ++i) {
         const auto nb = static_cast<unsigned long>(1 + rng() % 300);
         const mpz_class b = gr.uniform(nb) + 1;
-        mpz_class q = gr.runs(54 + rng() % 3);
+        mpz_class q = gr.runs(static_cast<unsigned long>(54 + rng() % 3));
         q *= pow2(static_cast<unsigned long>(rng() % 200));
         const mpz_class a = q * b + static_cast<long>(rng() % 3) - 1;
         ASSERT_TRUE(is_nearest(ratio(a, b), true_div(a, b)))
@@ -818,8 +818,8 @@ TEST(NumberTexts, AppendToWhatIsThere) {
         const char* text;
     } wholes[] = {{Whole(0), "0"},
                   {Whole(-7), "-7"},
-                  {Whole(std::numeric_limits<long>::max()), "9223372036854775807"},
-                  {Whole(std::numeric_limits<long>::min()), "-9223372036854775808"},
+                  {whole_i64(std::numeric_limits<std::int64_t>::max()), "9223372036854775807"},
+                  {whole_i64(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808"},
                   {Whole(two64 / 2), "9223372036854775808"},
                   {Whole(-two64 / 2 - 1), "-9223372036854775809"},
                   {Whole(two64), "18446744073709551616"},

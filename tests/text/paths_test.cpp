@@ -14,5 +14,13 @@ TEST(Paths, ChildAndParent) {
     EXPECT_EQ(parent_path("/"), "/");
 }
 
+TEST(Paths, WindowsDrivesAreRootsToo) {
+    EXPECT_EQ(child_path("C:/", "a"), "C:/a");
+    EXPECT_EQ(child_path("C:/a", "b"), "C:/a/b");
+    EXPECT_EQ(parent_path("C:/a/b"), "C:/a");
+    EXPECT_EQ(parent_path("C:/a"), "C:/");
+    EXPECT_EQ(parent_path("C:/"), "C:/");
+}
+
 }  // namespace
 }  // namespace numbrook

@@ -1,32 +1,13 @@
-#include "numbrook/platform/system.hpp"
-
+// The calendar and the working directory on POSIX systems.
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <ctime>
 
+#include "numbrook/platform/system.hpp"
+
 namespace numbrook {
-
-double SteadyClock::now() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-void SteadyClock::sleep(double seconds) {
-    console_.flush();
-    if (!(seconds > 0)) return;
-    const double end = now() + seconds;
-    // Signals end the wait at once: Ctrl-C ends the sleep, any other sleeps on.
-    while (!terminal_.interrupted()) {
-        const double left = end - now();
-        if (left <= 0) break;
-        // Whole milliseconds, one more so the sleep never ends early; a day at most a turn.
-        terminal_.wait(static_cast<int>(std::min(left, 86400.0) * 1000) + 1, false);
-    }
-}
 
 LocalTime SystemCalendar::now() {
     const std::time_t t = std::time(nullptr);
@@ -53,5 +34,7 @@ std::string current_path() {
     buf.resize(std::strlen(buf.c_str()));
     return buf;
 }
+
+void write_bytes_as_they_are() {}
 
 }  // namespace numbrook
