@@ -1,14 +1,34 @@
 @echo off
 rem numbrook.cmd: starts the game in the player's folder, creating it on first use:
 rem %NUMBROOK_HOME%, else %APPDATA%\Numbrook. The program plays in the folder it is
-rem started in; arguments (--help, --version) go to it as they are, without a folder.
+rem started in: the game and its commands (stats, import, coach) run there; other
+rem arguments (--help, --version) go to it as they are, without a folder.
 setlocal
-if not "%~1"=="" (
-    "%~dp0numbrook.exe" %*
-    exit /b
-)
+set "program=%~dp0numbrook.exe"
+set "args="
+if "%~1"=="" goto home
+if /i "%~1"=="--no-history" goto home
+if /i "%~1"=="stats" goto home
+if /i "%~1"=="coach" goto home
+if /i "%~1"=="import" goto import
+"%program%" %*
+exit /b
+:import
+rem The files to import are named from the folder the command was typed in.
+set "args=import"
+shift /1
+:next
+if "%~1"=="" goto home_import
+set args=%args% "%~f1"
+shift /1
+goto next
+:home
+set args=%*
+:home_import
 set "home=%NUMBROOK_HOME%"
 if "%home%"=="" set "home=%APPDATA%\Numbrook"
-if not exist "%home%\" mkdir "%home%" || exit /b 1
-cd /d "%home%" || exit /b 1
-"%~dp0numbrook.exe"
+if not exist "%home%\" mkdir "%home%"
+if not exist "%home%\" exit /b 1
+cd /d "%home%"
+if errorlevel 1 exit /b 1
+"%program%" %args%

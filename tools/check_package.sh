@@ -106,7 +106,7 @@ else
 fi
 
 # The command plays in the player's folder, creating it, and leaves the folder it runs in
-# alone; with an argument it makes no folder at all.
+# alone; with --help, --version or an argument it refuses it makes no folder at all.
 check_home() {  # NAME FOLDER [VAR=VALUE...]: runs the game with no input from an empty folder
     local name=$1 home=$2 run=$tmp/run-$1
     shift 2
@@ -121,6 +121,19 @@ check_home xdg "$tmp/x2/numbrook" HOME="$tmp/h2" XDG_DATA_HOME="$tmp/x2"
 check_home xdg-relative "$tmp/h3/.local/share/numbrook" HOME="$tmp/h3" XDG_DATA_HOME=rel
 check_home numbrook-home "$tmp/n4" HOME="$tmp/h4" XDG_DATA_HOME="$tmp/x4" NUMBROOK_HOME="$tmp/n4"
 [[ ! -e $tmp/h2 && ! -e $tmp/x4 && ! -e $tmp/h4 ]] || fail "a folder of lower precedence was made"
+# The commands run in the player's folder too, and import finds the files it is given from the
+# folder it was typed in.
+run=$tmp/run-commands
+mkdir -p "$run/cwd"
+printf 'no saved game\n' >"$run/cwd/notes.txt"
+(cd "$run/cwd" && env -u XDG_DATA_HOME HOME="$tmp/h7" NUMBROOK_HOME="$tmp/n7" \
+    "$root/usr/games/numbrook" import notes.txt >"$run/import" 2>&1) || true
+grep -qF "[Error] $run/cwd/notes.txt is not a saved game" "$run/import" ||
+    fail "import through the command: $(cat "$run/import")"
+(cd "$run/cwd" && env -u XDG_DATA_HOME HOME="$tmp/h7" NUMBROOK_HOME="$tmp/n7" \
+    "$root/usr/games/numbrook" stats >"$run/stats" 2>&1) || fail "stats through the command"
+[[ -d $tmp/n7/data ]] || fail "stats did not run in the player's folder"
+[[ $(ls -A "$run/cwd") == notes.txt ]] || fail "a command changed the folder it ran in"
 HOME=$tmp/h5 "$root/usr/games/numbrook" --help >/dev/null || fail "--help through the command"
 [[ ! -e $tmp/h5 ]] || fail "--help made the player's folder"
 set +e
