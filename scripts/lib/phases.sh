@@ -142,7 +142,8 @@ phase_test() {
         elif [[ -n $line || $failing -eq 1 ]]; then
             phase_say "$line"
         fi
-    done < <(cd "$dir" && ctest --output-on-failure -j"$(nproc)" "$@" 2>&1; echo "[ctest status $?]")
+    # Twice as many tests as processors at once: many of them wait on a process they run.
+    done < <(cd "$dir" && ctest --output-on-failure -j"$(($(nproc) * 2))" "$@" 2>&1; echo "[ctest status $?]")
     if [[ $last == "[ctest status 0]" ]]; then
         phase_end "$phase_passed passed"
         return 0
