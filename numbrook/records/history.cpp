@@ -17,7 +17,8 @@ constexpr std::int64_t application_id = 0x4E42524B;
 // Waits this long for another game that is recording at the same moment.
 constexpr int busy_timeout_ms = 10000;
 
-// The schema, version 1 (version 2 adds the coach's facts_schema, version 3 thinking_v3). Sessions
+// The schema, version 1 (version 2 adds the coach's facts_schema, version 3 thinking_v3, version
+// 4 coach_index_v4). Sessions
 // are classic games or coach sessions; a round holds the operation and operands when its question
 // has one operation. The tables after `rounds` are summaries kept up to date by every add, so that
 // the report reads a few thousand rows however long the history is.
@@ -94,6 +95,10 @@ CREATE INDEX misses_by_count ON misses(misses DESC, last_session DESC);
 // Version 3: a round's time from the question shown to the first key, where the coach timed
 // it (NULL for rounds of games and for answers read from a pipe).
 constexpr const char* thinking_v3 = "ALTER TABLE rounds ADD COLUMN thinking REAL;";
+
+// The coach sessions by day, for the report's count of them (a few rows, not every session).
+constexpr const char* coach_index_v4 =
+    "CREATE INDEX IF NOT EXISTS coach_sessions_by_day ON sessions(local_day) WHERE kind = 'coach';";
 
 const char* kind_name(SessionKind k) {
     return k == SessionKind::Classic ? "classic" : "coach";
@@ -242,6 +247,9 @@ sql::Outcome History::migrate(std::int64_t from) {
     }
     if (now < 3) {
         if (sql::Outcome s = db_.exec(thinking_v3); !s.ok()) return s;
+    }
+    if (now < 4) {
+        if (sql::Outcome s = db_.exec(coach_index_v4); !s.ok()) return s;
     }
     if (sql::Outcome s = db_.exec("PRAGMA application_id=" + std::to_string(application_id) +
                                   "; PRAGMA user_version=" + std::to_string(history_version));

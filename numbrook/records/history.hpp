@@ -18,7 +18,7 @@ namespace numbrook {
 // The history file, relative to the program's folder.
 inline constexpr const char* history_path = "data/history.sqlite3";
 // The schema this program writes (PRAGMA user_version).
-inline constexpr std::int64_t history_version = 3;
+inline constexpr std::int64_t history_version = 4;
 // The oldest schema the report can read (version 2 adds only the coach's facts, version 3 only
 // the time to the first key of a round).
 inline constexpr std::int64_t oldest_readable_version = 1;

@@ -120,6 +120,15 @@ sql::Outcome read_counts(Reader& rd, ProgressReport& rep) {
         rep.questions = st.int64(1);
         rep.right = st.int64(2);
     }
+    if (!s.ok()) return s;
+    sql::Statement coach;
+    if (sql::Outcome c = rd.prepare(
+            "SELECT count(*) FROM sessions WHERE kind = 'coach' AND local_day >= ?", coach);
+        !c.ok())
+        return c;
+    coach.bind(1, rep.since.value_or(std::numeric_limits<std::int64_t>::min()));
+    s = coach.step();
+    if (s.row()) rep.coach_sessions = coach.int64(0);
     return s;
 }
 

@@ -146,7 +146,11 @@ void draw_missed(Screen& sc, const ProgressReport& rep) {
 
 void show_progress_report(Screen& sc, const ProgressReport& rep) {
     sc.open(rep.since ? "Progress since " + day_text(*rep.since) : std::string("Progress"));
-    sc.line("Games played     : " + count_text(rep.games));
+    std::string coach;
+    if (rep.coach_sessions > 0)
+        coach = " (" + count_text(rep.coach_sessions) + " coach session" +
+                (rep.coach_sessions == 1 ? ")" : "s)");
+    sc.line("Games played     : " + count_text(rep.games) + coach);
     sc.line("Questions played : " + count_text(rep.questions) + " (" + count_text(rep.right) +
             " right, " + percent_text(rep.right, rep.questions) + ")");
     sc.line();

@@ -9,6 +9,7 @@
 #include "numbrook/platform/disk_files.hpp"
 #include "numbrook/records/coach_record.hpp"
 #include "numbrook/records/history.hpp"
+#include "numbrook/records/history_report.hpp"
 #include "support/doubles.hpp"
 #include "support/history_fixture.hpp"
 #include "support/outcome.hpp"
@@ -92,6 +93,13 @@ TEST(CoachFacts, ACoachSessionHoldsItsAnswersToItsOwnTargets) {
                                coach)
                     .ok());
     EXPECT_EQ(coach, 1);
+    // The report counts it among the games and apart, within its period only.
+    const Result<ProgressReport> all = progress_report(r.h.get(), std::nullopt, march5);
+    ASSERT_TRUE(all) << outcome(all);
+    EXPECT_EQ(all->coach_sessions, 1);
+    const Result<ProgressReport> later = progress_report(r.h.get(), march5 + 1, march5 + 1);
+    ASSERT_TRUE(later) << outcome(later);
+    EXPECT_EQ(later->coach_sessions, 0);
     // The last classic game is still the last classic setup.
     const Result<std::optional<HistorySetup>> last = last_classic_setup(*r.h);
     ASSERT_TRUE(last) << outcome(last);

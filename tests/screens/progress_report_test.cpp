@@ -75,5 +75,22 @@ TEST(ProgressReport, TextsFromTheHistoryShowWithControlCharactersReplaced) {
     }
 }
 
+TEST(ProgressReport, CoachSessionsAreCountedApartAmongTheGames) {
+    const struct {
+        std::int64_t games, coach;
+        const char* line;
+    } cases[] = {
+        {1, 0, "Games played     : 1\n"},
+        {3, 1, "Games played     : 3 (1 coach session)\n"},
+        {5, 2, "Games played     : 5 (2 coach sessions)\n"},
+    };
+    for (const auto& c : cases) {
+        ProgressReport rep = plain_report();
+        rep.games = c.games;
+        rep.coach_sessions = c.coach;
+        EXPECT_NE(drawn(rep).find(c.line), std::string::npos) << c.line;
+    }
+}
+
 }  // namespace
 }  // namespace numbrook::testing
