@@ -77,6 +77,8 @@ HttpsClient::HttpsClient(HttpsLimits limits, std::string ca_file, std::function<
 Result<std::string> HttpsClient::get(const std::string& url) {
     if (!starts_with_https(url)) return fail("the address is not HTTPS");
     auto stop = [this] { return interrupted_ && interrupted_(); };
+    // A step that failed or waited: the interrupt first, as the player ended it.
+    auto failed = [&stop] { return stop() ? fail_interrupted("interrupted") : last_failure(); };
     if (stop()) return fail_interrupted("interrupted");
     using clock = std::chrono::steady_clock;
     const clock::time_point deadline = clock::now() + std::chrono::milliseconds(limits_.total_ms);
@@ -131,16 +133,9 @@ Result<std::string> HttpsClient::get(const std::string& url) {
         return fail("the HTTPS library lacks a needed feature");
 
     if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                            WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
-        if (stop()) return fail_interrupted("interrupted");
-        return last_failure();
-    }
-    if (stop()) return fail_interrupted("interrupted");
-    if (!WinHttpReceiveResponse(request.get(), nullptr)) {
-        if (stop()) return fail_interrupted("interrupted");
-        return last_failure();
-    }
-    if (stop()) return fail_interrupted("interrupted");
+                            WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+        stop() || !WinHttpReceiveResponse(request.get(), nullptr) || stop())
+        return failed();
     DWORD status = 0, size = sizeof status;
     if (!WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                              WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
@@ -158,14 +153,13 @@ Result<std::string> HttpsClient::get(const std::string& url) {
         WinHttpSetOption(request.get(), WINHTTP_OPTION_RECEIVE_TIMEOUT, const_cast<int*>(&ms),
                          sizeof ms);
         DWORD available = 0;
-        if (!WinHttpQueryDataAvailable(request.get(), &available)) return last_failure();
+        if (!WinHttpQueryDataAvailable(request.get(), &available)) return failed();
         if (available == 0) break;
         if (available > limits_.max_body - body.size()) return fail(too_large);
         const std::size_t had = body.size();
         body.resize(had + available);
         DWORD got = 0;
-        if (!WinHttpReadData(request.get(), body.data() + had, available, &got))
-            return last_failure();
+        if (!WinHttpReadData(request.get(), body.data() + had, available, &got)) return failed();
         body.resize(had + got);
     }
     return body;
