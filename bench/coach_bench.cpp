@@ -101,8 +101,7 @@ std::string generated_history(std::int64_t questions) {
     if (access(path.c_str(), F_OK) == 0) return path;
     const std::string making = path + ".making";
     unlink(making.c_str());
-    HistoryOpening opening;
-    std::unique_ptr<History> h = History::open_path(making, HistoryAccess::Record, opening);
+    std::unique_ptr<History> h = History::open_path(making, HistoryAccess::Record).history;
     if (h == nullptr) return "";
     std::mt19937_64 gen(3);
     const std::int64_t games = questions / 1000;
@@ -140,8 +139,7 @@ void BM_StartSession(benchmark::State& state) {
     SystemRandom random(5);
     std::size_t facts = 0;
     for (auto _ : state) {
-        HistoryOpening opening;
-        std::unique_ptr<History> h = History::open_path(path, HistoryAccess::Record, opening);
+        std::unique_ptr<History> h = History::open_path(path, HistoryAccess::Record).history;
         if (!h) {
             state.SkipWithError("the history could not be opened");
             return;

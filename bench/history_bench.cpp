@@ -165,9 +165,8 @@ std::string history_folder(const std::string& dir, std::int64_t games) {
     fs::create_directories(folder / "data");
     const fs::path building = folder / "data" / "building.sqlite3";
     for (const char* end : {"", "-wal", "-shm"}) fs::remove(building.string() + end);
-    HistoryOpening opening;
-    std::unique_ptr<History> h =
-        History::open_path(building.string(), HistoryAccess::Record, opening);
+    OpenedHistory opening = History::open_path(building.string(), HistoryAccess::Record);
+    std::unique_ptr<History> h = std::move(opening.history);
     if (h == nullptr) give_up(opening.problem);
     // Built once, as fast as the file allows; a crash only costs the build.
     if (!h->database().exec("PRAGMA synchronous=OFF; PRAGMA cache_size=-262144").ok())
@@ -206,19 +205,17 @@ std::string history_file(const std::string& folder) {
 }
 
 std::unique_ptr<History> open_history(const std::string& folder, HistoryAccess access) {
-    HistoryOpening opening;
-    std::unique_ptr<History> h = History::open_path(history_file(folder), access, opening);
-    if (h == nullptr || (access == HistoryAccess::Record && !opening.writable))
+    OpenedHistory opening = History::open_path(history_file(folder), access);
+    if (opening.history == nullptr || (access == HistoryAccess::Record && !opening.writable))
         give_up(opening.problem);
-    return h;
+    return std::move(opening.history);
 }
 
 // The last day of the history, the report's today.
 std::int64_t last_day(History& h) {
-    std::int64_t day = 0;
-    if (!h.database().query_int("SELECT max(local_day) FROM sessions", day).ok())
-        give_up("cannot read the history");
-    return day;
+    const Result<std::int64_t> day = h.database().query_int("SELECT max(local_day) FROM sessions");
+    if (!day) give_up("cannot read the history");
+    return *day;
 }
 
 // Recording one 20-round game at the end of a game: the session made from the record and its
@@ -292,8 +289,9 @@ void stats_command(benchmark::State& state, const std::string& folder,
     std::int64_t questions = 0;
     {
         std::unique_ptr<History> h = open_history(folder, HistoryAccess::Read);
-        if (!h->database().query_int("SELECT sum(questions) FROM days", questions).ok())
-            give_up("cannot read the history");
+        const Result<std::int64_t> sum = h->database().query_int("SELECT sum(questions) FROM days");
+        if (!sum) give_up("cannot read the history");
+        questions = *sum;
     }
     const double bytes = static_cast<double>(fs::file_size(history_file(folder)));
     state.counters["peak_KiB"] = static_cast<double>(peak_kib);

@@ -38,13 +38,13 @@ int run_coach(App& app, const CommandLine& command) {
     Screen sc = app.screen();
     sc.notice(setting.notice);
 
-    HistoryOpening opening;
-    std::unique_ptr<History> h;
+    OpenedHistory opening;
     if (const Status made = app.files.make_dir("data"); !made)
         opening.problem = "[Error] Cannot create the folder data: " + made.reason();
     else
-        h = History::open(app.files, HistoryAccess::Record, opening);
+        opening = History::open(app.files, HistoryAccess::Record);
     if (!opening.problem.empty()) sc.line(opening.problem + "; the session is not recorded");
+    std::unique_ptr<History> h = std::move(opening.history);
 
     const LocalTime now = app.calendar.now();
     const std::int64_t today = day_number(now.year, now.month, now.day);

@@ -64,17 +64,16 @@ bool import_one(History& h, Files& files, const std::string& path, Console& out)
 }  // namespace
 
 std::unique_ptr<History> open_history_for_play(App& app) {
-    HistoryOpening opening;
-    std::unique_ptr<History> h = History::open(app.files, HistoryAccess::Record, opening);
+    OpenedHistory opening = History::open(app.files, HistoryAccess::Record);
     if (!opening.problem.empty())
         app.screen().line(opening.problem + "; games are not recorded in the history");
-    return h;
+    return std::move(opening.history);
 }
 
 int run_stats(App& app, const CommandLine& command, bool colour, Console& errors) {
-    HistoryOpening opening;
-    std::unique_ptr<History> h = History::open(app.files, HistoryAccess::Read, opening);
+    OpenedHistory opening = History::open(app.files, HistoryAccess::Read);
     if (!opening.problem.empty()) errors.write(opening.problem + "\n");
+    const std::unique_ptr<History> h = std::move(opening.history);
     if (h == nullptr && !opening.missing) return 1;
     if (command.format == ReportFormat::Csv) {
         if (h == nullptr) {
@@ -108,8 +107,8 @@ int run_import(App& app, const CommandLine& command) {
         app.console.write("[Error] Cannot create the folder data: " + made.reason() + "\n");
         return 1;
     }
-    HistoryOpening opening;
-    std::unique_ptr<History> h = History::open(app.files, HistoryAccess::Record, opening);
+    OpenedHistory opening = History::open(app.files, HistoryAccess::Record);
+    const std::unique_ptr<History> h = std::move(opening.history);
     if (h == nullptr) {
         app.console.write(opening.problem + "; nothing was imported\n");
         return 1;

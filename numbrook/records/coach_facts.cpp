@@ -50,29 +50,26 @@ bool decimal(std::string_view s) {
 
 }  // namespace
 
-sql::Outcome TimeTargets::read(Operation op, std::int64_t digits, double& out) {
-    if (const auto it = known_.find({op, digits}); it != known_.end()) {
-        out = it->second;
-        return {};
-    }
-    sql::Outcome s;
+Result<double> TimeTargets::target(Operation op, std::int64_t digits) {
+    if (const auto it = known_.find({op, digits}); it != known_.end()) return it->second;
     if (!prepared_) {
-        s = db_.prepare(
+        Result<sql::Statement> st = db_.prepare(
             "SELECT centis, questions FROM round_times WHERE operation=? AND digits=? "
-            "ORDER BY centis",
-            rows_);
-        if (!s.ok()) return s;
+            "ORDER BY centis");
+        if (!st) return std::move(st).failure();
+        rows_ = std::move(*st);
         prepared_ = true;
     }
     rows_.bind(1, shown_sign(op)).bind(2, digits);
     std::vector<std::pair<std::int64_t, std::int64_t>> times;
     std::int64_t questions = 0;
-    for (s = rows_.step(); s.row(); s = rows_.step()) {
+    Result<bool> row = rows_.step();
+    for (; row && *row; row = rows_.step()) {
         times.emplace_back(rows_.int64(0), rows_.int64(1));
         questions += rows_.int64(1);
     }
     rows_.reset();
-    if (!s.ok()) return s;
+    if (!row) return std::move(row).failure();
     // The lower median, as the progress report shows it.
     double median = longest_target;
     std::int64_t seen = 0;
@@ -83,42 +80,40 @@ sql::Outcome TimeTargets::read(Operation op, std::int64_t digits, double& out) {
             break;
         }
     }
-    out = std::min(median, longest_target);
+    const double out = std::min(median, longest_target);
     known_[{op, digits}] = out;
+    return out;
+}
+
+Status FactRecorder::prepare(sql::Database& db) {
+    Result<sql::Statement> find = db.prepare(
+        "SELECT box, last_at FROM facts WHERE operation=? AND operand1=? AND operand2=?");
+    if (!find) return std::move(find).failure();
+    Result<sql::Statement> put = db.prepare(
+        "INSERT INTO facts(operation, operand1, operand2, digits, box, due_day, last_outcome, "
+        "last_at) VALUES(?,?,?,?,?,?,?,?) ON CONFLICT DO UPDATE SET box=excluded.box, "
+        "due_day=excluded.due_day, last_outcome=excluded.last_outcome, "
+        "last_at=excluded.last_at");
+    if (!put) return std::move(put).failure();
+    find_ = std::move(*find);
+    put_ = std::move(*put);
     return {};
 }
 
-Result<double> TimeTargets::target(Operation op, std::int64_t digits) {
-    double t = longest_target;
-    if (sql::Outcome s = read(op, digits, t); !s.ok()) return fail(s.message);
-    return t;
-}
-
-sql::Outcome FactRecorder::prepare(sql::Database& db) {
-    sql::Outcome s = db.prepare(
-        "SELECT box, last_at FROM facts WHERE operation=? AND operand1=? AND operand2=?", find_);
-    if (s.ok())
-        s = db.prepare(
-            "INSERT INTO facts(operation, operand1, operand2, digits, box, due_day, last_outcome, "
-            "last_at) VALUES(?,?,?,?,?,?,?,?) ON CONFLICT DO UPDATE SET box=excluded.box, "
-            "due_day=excluded.due_day, last_outcome=excluded.last_outcome, "
-            "last_at=excluded.last_at",
-            put_);
-    return s;
-}
-
-sql::Outcome FactRecorder::add(const Fact& f, std::int64_t digits, AnswerOutcome outcome,
-                               std::int64_t played_at, std::int64_t day) {
+Status FactRecorder::add(const Fact& f, std::int64_t digits, AnswerOutcome outcome,
+                         std::int64_t played_at, std::int64_t day) {
     if (f.op == Operation::Div && !fact_answer(f)) return {};
     const std::string_view sign = shown_sign(f.op);
     find_.bind(1, sign).bind(2, f.a).bind(3, f.b);
-    sql::Outcome s = find_.step();
+    const Result<bool> row = find_.step();
+    const bool found = row && *row;
     // A fact met for the first time stands in box 1 before its answer.
     const int box =
-        s.row() ? static_cast<int>(std::clamp<std::int64_t>(find_.int64(0), 1, top_box)) : 1;
-    const bool older = s.row() && find_.int64(1) > played_at;
+        found ? static_cast<int>(std::clamp<std::int64_t>(find_.int64(0), 1, top_box)) : 1;
+    const bool older = found && find_.int64(1) > played_at;
     find_.reset();
-    if (!s.ok() || older) return s.ok() ? sql::Outcome{} : s;
+    if (!row) return row.failure();
+    if (older) return {};
     const int after = next_box(box, outcome);
     put_.bind(1, sign).bind(2, f.a).bind(3, f.b).bind(4, digits);
     put_.bind(5, std::int64_t{after}).bind(6, due_day(after, day)).bind(7, stored(outcome));
@@ -126,30 +121,28 @@ sql::Outcome FactRecorder::add(const Fact& f, std::int64_t digits, AnswerOutcome
     return put_.run();
 }
 
-sql::Outcome rebuild_facts(sql::Database& db) {
+Status rebuild_facts(sql::Database& db) {
     TimeTargets targets(db);
     FactRecorder recorder;
-    sql::Statement rounds;
-    sql::Outcome s = recorder.prepare(db);
-    if (s.ok())
-        s = db.prepare(
-            "SELECT s.played_at, s.local_day, r.operation, r.operand1, r.operand2, r.digits, "
-            "r.right, r.seconds FROM sessions s JOIN rounds r ON r.session_id = s.id "
-            "WHERE r.operation IS NOT NULL ORDER BY s.played_at, s.id, r.number",
-            rounds);
-    if (!s.ok()) return s;
-    for (s = rounds.step(); s.row(); s = rounds.step()) {
-        const std::optional<Operation> op = operation_of_sign(rounds.text(2));
+    if (Status s = recorder.prepare(db); !s) return s;
+    Result<sql::Statement> rounds = db.prepare(
+        "SELECT s.played_at, s.local_day, r.operation, r.operand1, r.operand2, r.digits, "
+        "r.right, r.seconds FROM sessions s JOIN rounds r ON r.session_id = s.id "
+        "WHERE r.operation IS NOT NULL ORDER BY s.played_at, s.id, r.number");
+    if (!rounds) return std::move(rounds).failure();
+    Result<bool> row = rounds->step();
+    for (; row && *row; row = rounds->step()) {
+        const std::optional<Operation> op = operation_of_sign(rounds->text(2));
         if (!op) continue;
-        const Fact f{*op, std::string(rounds.text(3)), std::string(rounds.text(4))};
-        double target = longest_target;
-        if (sql::Outcome t = targets.read(*op, rounds.int64(5), target); !t.ok()) return t;
-        const AnswerOutcome o = outcome_of(rounds.int64(6) != 0, rounds.real(7), target);
-        if (sql::Outcome a = recorder.add(f, rounds.int64(5), o, rounds.int64(0), rounds.int64(1));
-            !a.ok())
+        const Fact f{*op, std::string(rounds->text(3)), std::string(rounds->text(4))};
+        const Result<double> target = targets.target(*op, rounds->int64(5));
+        if (!target) return target.failure();
+        const AnswerOutcome o = outcome_of(rounds->int64(6) != 0, rounds->real(7), *target);
+        if (Status a = recorder.add(f, rounds->int64(5), o, rounds->int64(0), rounds->int64(1)); !a)
             return a;
     }
-    return s.ok() ? sql::Outcome{} : s;
+    if (!row) return std::move(row).failure();
+    return {};
 }
 
 namespace {
@@ -169,9 +162,9 @@ void bind_ops(sql::Statement& st, const std::vector<Operation>& ops) {
 }
 
 // The rows of one query of facts, appended to out.
-sql::Outcome read_rows(sql::Statement& st, std::vector<FactState>& out) {
-    sql::Outcome s;
-    for (s = st.step(); s.row(); s = st.step()) {
+Status read_rows(sql::Statement& st, std::vector<FactState>& out) {
+    Result<bool> row = st.step();
+    for (; row && *row; row = st.step()) {
         const std::optional<Operation> op = operation_of_sign(st.text(0));
         if (!op || !decimal(st.text(1)) || !decimal(st.text(2))) continue;
         FactState f{{*op, std::string(st.text(1)), std::string(st.text(2))},
@@ -181,7 +174,8 @@ sql::Outcome read_rows(sql::Statement& st, std::vector<FactState>& out) {
         if (*op == Operation::Div && !fact_answer(f.fact)) continue;
         out.push_back(std::move(f));
     }
-    return s;
+    if (!row) return std::move(row).failure();
+    return {};
 }
 
 }  // namespace
@@ -195,17 +189,16 @@ Result<std::vector<FactState>> read_facts(History& h, const std::vector<Operatio
         columns + "due_day > ?1" + among(ops) + " ORDER BY box, due_day, last_outcome LIMIT ?9"};
     std::vector<FactState> facts;
     // One snapshot for both.
-    sql::Outcome s = h.database().exec("BEGIN");
+    Result<sql::Transaction> snapshot = sql::Transaction::read(h.database());
+    if (!snapshot) return std::move(snapshot).failure();
     for (const std::string& q : queries) {
-        sql::Statement st;
-        if (s.ok()) s = h.database().prepare(q, st);
-        if (!s.ok()) break;
-        st.bind(1, today).bind(9, most);
-        bind_ops(st, ops);
-        s = read_rows(st, facts);
+        Result<sql::Statement> st = h.database().prepare(q);
+        if (!st) return std::move(st).failure();
+        st->bind(1, today).bind(9, most);
+        bind_ops(*st, ops);
+        if (Status s = read_rows(*st, facts); !s) return std::move(s).failure();
     }
-    (void)h.database().exec(s.ok() ? "COMMIT" : "ROLLBACK");
-    if (!s.ok()) return fail(s.message);
+    if (Status s = snapshot->commit(); !s) return std::move(s).failure();
     return facts;
 }
 
@@ -217,47 +210,42 @@ Result<FactCount> count_facts(History& h, const std::vector<Operation>& ops, std
         {count + "?1 = ?1" + among(ops), &n.met},
         {count + "due_day <= ?1" + among(ops), &n.due}};
     for (const auto& [q, out] : queries) {
-        sql::Statement st;
-        sql::Outcome s = h.database().prepare(q, st);
-        if (s.ok()) {
-            st.bind(1, day);
-            bind_ops(st, ops);
-            s = st.step();
-        }
-        if (!s.ok()) return fail(s.message);
-        *out = st.int64(0);
+        Result<sql::Statement> st = h.database().prepare(q);
+        if (!st) return std::move(st).failure();
+        st->bind(1, day);
+        bind_ops(*st, ops);
+        if (const Result<bool> row = st->step(); !row) return row.failure();
+        *out = st->int64(0);
     }
     return n;
 }
 
 bool FactLookup::known(const Fact& f) {
     if (!prepared_) {
-        if (!h_.database()
-                 .prepare("SELECT 1 FROM facts WHERE operation=? AND operand1=? AND operand2=?",
-                          find_)
-                 .ok())
-            return false;
+        Result<sql::Statement> st = h_.database().prepare(
+            "SELECT 1 FROM facts WHERE operation=? AND operand1=? AND operand2=?");
+        if (!st) return false;
+        find_ = std::move(*st);
         prepared_ = true;
     }
     find_.bind(1, shown_sign(f.op)).bind(2, f.a).bind(3, f.b);
-    const bool found = find_.step().row();
+    const bool found = find_.step().value_or(false);
     find_.reset();
     return found;
 }
 
 Result<std::optional<HistorySetup>> last_classic_setup(History& h) {
-    sql::Statement st;
-    sql::Outcome s = h.database().prepare(
+    Result<sql::Statement> st = h.database().prepare(
         "SELECT st.rounds, st.range_lo, st.range_hi, st.operations, st.mode FROM sessions s "
         "JOIN setups st ON st.id = s.setup_id WHERE s.kind = 'classic' "
-        "ORDER BY s.played_at DESC, s.id DESC LIMIT 1",
-        st);
-    if (s.ok()) s = st.step();
-    if (!s.ok()) return fail(s.message);
-    if (!s.row()) return std::optional<HistorySetup>();
+        "ORDER BY s.played_at DESC, s.id DESC LIMIT 1");
+    if (!st) return std::move(st).failure();
+    const Result<bool> row = st->step();
+    if (!row) return row.failure();
+    if (!*row) return std::optional<HistorySetup>();
     return std::optional<HistorySetup>(
-        HistorySetup{std::string(st.text(0)), std::string(st.text(1)), std::string(st.text(2)),
-                     std::string(st.text(3)), std::string(st.text(4))});
+        HistorySetup{std::string(st->text(0)), std::string(st->text(1)), std::string(st->text(2)),
+                     std::string(st->text(3)), std::string(st->text(4))});
 }
 
 }  // namespace numbrook

@@ -26,8 +26,6 @@ class TimeTargets {
   public:
     explicit TimeTargets(sql::Database& db) : db_(db) {}
     // The target of the operation and size, read once until forget().
-    sql::Outcome read(Operation op, std::int64_t digits, double& out);
-    // The same as a Result.
     Result<double> target(Operation op, std::int64_t digits);
     // Reads targets afresh from now on (the history has grown).
     void forget() { known_.clear(); }
@@ -43,12 +41,12 @@ class TimeTargets {
 class FactRecorder {
   public:
     // Prepares the statements on the history's connection.
-    sql::Outcome prepare(sql::Database& db);
+    Status prepare(sql::Database& db);
     // One answer given at played_at (seconds since 1970 UTC), on local day `day`: the fact's
     // new box and due day. An answer older than the fact's last one changes nothing, and a
     // division that is not exact is no fact.
-    sql::Outcome add(const Fact& f, std::int64_t digits, AnswerOutcome outcome,
-                     std::int64_t played_at, std::int64_t day);
+    Status add(const Fact& f, std::int64_t digits, AnswerOutcome outcome, std::int64_t played_at,
+               std::int64_t day);
 
   private:
     sql::Statement find_, put_;
@@ -56,7 +54,7 @@ class FactRecorder {
 
 // Fills the empty table of facts from every Normal-mode question of the history, in the order
 // played, against the player's time targets.
-sql::Outcome rebuild_facts(sql::Database& db);
+Status rebuild_facts(sql::Database& db);
 
 // The most facts a session reads of the due ones, and of the others.
 inline constexpr std::int64_t session_facts = 10000;

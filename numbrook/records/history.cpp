@@ -11,9 +11,6 @@ namespace numbrook {
 
 namespace {
 
-// Marks the file as a Numbrook history (PRAGMA application_id): "NBRK".
-constexpr std::int64_t application_id = 0x4E42524B;
-
 // Waits this long for another game that is recording at the same moment.
 constexpr int busy_timeout_ms = 10000;
 
@@ -139,6 +136,16 @@ std::string header_problem(sql::Database& db) {
     return "";
 }
 
+// Turns the journal into a write-ahead log.
+Status use_write_ahead_log(sql::Database& db) {
+    Result<sql::Statement> st = db.prepare("PRAGMA journal_mode=WAL");
+    if (!st) return std::move(st).failure();
+    const Result<bool> row = st->step();
+    if (!row) return row.failure();
+    if (!*row || st->text(0) != "wal") return fail("the journal cannot be a write-ahead log");
+    return {};
+}
+
 }  // namespace
 
 std::string history_kind_problem(FileKind kind) {
@@ -163,102 +170,92 @@ std::string history_kind_problem(FileKind kind) {
     return std::string("[Error] ") + history_path + " " + what;
 }
 
-std::unique_ptr<History> History::open(Files& files, HistoryAccess access,
-                                       HistoryOpening& opening) {
-    opening = {};
+OpenedHistory History::open(Files& files, HistoryAccess access) {
+    OpenedHistory opened;
     const FileKind kind = files.kind(history_path);
     if (kind == FileKind::Missing && access == HistoryAccess::Read) {
-        opening.missing = true;
-        return nullptr;
+        opened.missing = true;
+        return opened;
     }
-    if (std::string problem = history_kind_problem(kind); !problem.empty()) {
-        opening.problem = problem;
-        return nullptr;
-    }
-    return open_path(files.root() + "/" + history_path, access, opening);
+    opened.problem = history_kind_problem(kind);
+    if (!opened.problem.empty()) return opened;
+    return open_path(files.root() + "/" + history_path, access);
 }
 
-std::unique_ptr<History> History::open_path(const std::string& path, HistoryAccess access,
-                                            HistoryOpening& opening) {
-    opening = {};
+OpenedHistory History::open_path(const std::string& path, HistoryAccess access) {
     const bool record = access == HistoryAccess::Record;
+    OpenedHistory opened;
     std::unique_ptr<History> h(new History());
     sql::Database& db = h->db_;
-    const auto fail = [&](const std::string& what) {
-        opening.problem = std::string("[Error] ") + history_path + " " + what;
-        return nullptr;
+    const auto fail = [&opened](const std::string& what) {
+        opened.problem = std::string("[Error] ") + history_path + " " + what;
+        return std::move(opened);
     };
-    if (sql::Outcome s = db.open(path, record ? sql::OpenMode::Create : sql::OpenMode::ReadOnly);
-        !s.ok())
-        return fail("could not be opened (" + s.message + ")");
+    if (Status s = db.open(path, record ? sql::OpenMode::Create : sql::OpenMode::ReadOnly); !s)
+        return fail("could not be opened (" + s.reason() + ")");
     sqlite3_busy_timeout(db.handle(), busy_timeout_ms);
     if (std::string p = header_problem(db); !p.empty()) return fail(p);
-    std::int64_t version = 0, app = 0, objects = 0;
-    sql::Outcome s = db.query_int("PRAGMA user_version", version);
-    if (s.ok()) s = db.query_int("PRAGMA application_id", app);
-    if (s.ok()) s = db.query_int("SELECT count(*) FROM sqlite_schema", objects);
-    if (!s.ok()) return fail("could not be read (" + s.message + ")");
-    if ((app != application_id && (app != 0 || objects != 0)) || (version == 0 && objects != 0))
+    const Result<std::int64_t> version = db.query_int("PRAGMA user_version");
+    if (!version) return fail("could not be read (" + version.reason() + ")");
+    const Result<std::int64_t> app = db.query_int("PRAGMA application_id");
+    if (!app) return fail("could not be read (" + app.reason() + ")");
+    const Result<std::int64_t> objects = db.query_int("SELECT count(*) FROM sqlite_schema");
+    if (!objects) return fail("could not be read (" + objects.reason() + ")");
+    if ((*app != history_application_id && (*app != 0 || *objects != 0)) ||
+        (*version == 0 && *objects != 0))
         return fail("is not a Numbrook history");
-    if (version > history_version) {
-        opening.problem = std::string("[Error] ") + history_path +
-                          " comes from a newer Numbrook (history version " +
-                          std::to_string(version) + "); it is never written";
-        if (record) return nullptr;
-        return h;
+    if (*version > history_version) {
+        opened.problem = std::string("[Error] ") + history_path +
+                         " comes from a newer Numbrook (history version " +
+                         std::to_string(*version) + "); it is never written";
+        if (!record) opened.history = std::move(h);
+        return opened;
     }
     if (!record) {
-        if (version < oldest_readable_version) {
-            opening.missing = true;
-            return nullptr;
-        }
-        return h;
+        if (*version < oldest_readable_version)
+            opened.missing = true;
+        else
+            opened.history = std::move(h);
+        return opened;
     }
-    std::string mode;
-    {
-        sql::Statement st;
-        s = db.prepare("PRAGMA journal_mode=WAL", st);
-        if (s.ok()) s = st.step();
-        if (s.row()) mode = st.text(0);
-    }
-    if (s.ok() && mode != "wal") s = {SQLITE_ERROR, "the journal cannot be a write-ahead log"};
-    if (s.ok()) s = db.exec("PRAGMA synchronous=FULL");
-    if (s.ok() && version < history_version) s = h->migrate(version);
-    if (s.ok()) s = h->prepare_writes();
-    if (!s.ok()) return fail("could not be prepared (" + s.message + ")");
-    opening.writable = true;
-    return h;
+    Status s = use_write_ahead_log(db);
+    if (s) s = db.exec("PRAGMA synchronous=FULL");
+    if (s && *version < history_version) s = h->migrate();
+    if (s) s = h->prepare_writes();
+    if (!s) return fail("could not be prepared (" + s.reason() + ")");
+    opened.history = std::move(h);
+    opened.writable = true;
+    return opened;
 }
 
-sql::Outcome History::migrate(std::int64_t from) {
-    sql::Transaction t;
-    if (sql::Outcome s = t.begin(db_); !s.ok()) return s;
+Status History::migrate() {
+    Result<sql::Transaction> t = sql::Transaction::write(db_);
+    if (!t) return std::move(t).failure();
     // Another program may have brought it up to date while this one waited.
-    std::int64_t now = 0;
-    if (sql::Outcome s = db_.query_int("PRAGMA user_version", now); !s.ok()) return s;
-    if (now >= history_version) return t.commit();
-    (void)from;
-    if (now == 0) {
-        if (sql::Outcome s = db_.exec(schema_v1); !s.ok()) return s;
+    const Result<std::int64_t> now = db_.query_int("PRAGMA user_version");
+    if (!now) return now.failure();
+    if (*now >= history_version) return t->commit();
+    if (*now == 0) {
+        if (Status s = db_.exec(schema_v1); !s) return s;
     }
-    if (now < 2) {
-        if (sql::Outcome s = db_.exec(facts_schema); !s.ok()) return s;
-        if (sql::Outcome s = rebuild_facts(db_); !s.ok()) return s;
+    if (*now < 2) {
+        if (Status s = db_.exec(facts_schema); !s) return s;
+        if (Status s = rebuild_facts(db_); !s) return s;
     }
-    if (now < 3) {
-        if (sql::Outcome s = db_.exec(thinking_v3); !s.ok()) return s;
+    if (*now < 3) {
+        if (Status s = db_.exec(thinking_v3); !s) return s;
     }
-    if (now < 4) {
-        if (sql::Outcome s = db_.exec(coach_index_v4); !s.ok()) return s;
+    if (*now < 4) {
+        if (Status s = db_.exec(coach_index_v4); !s) return s;
     }
-    if (sql::Outcome s = db_.exec("PRAGMA application_id=" + std::to_string(application_id) +
-                                  "; PRAGMA user_version=" + std::to_string(history_version));
-        !s.ok())
+    if (Status s = db_.exec("PRAGMA application_id=" + std::to_string(history_application_id) +
+                            "; PRAGMA user_version=" + std::to_string(history_version));
+        !s)
         return s;
-    return t.commit();
+    return t->commit();
 }
 
-sql::Outcome History::prepare_writes() {
+Status History::prepare_writes() {
     const std::pair<sql::Statement*, const char*> statements[] = {
         {&insert_setup_,
          "INSERT INTO setups(rounds, range_lo, range_hi, operations, mode) VALUES(?,?,?,?,?) "
@@ -302,51 +299,57 @@ sql::Outcome History::prepare_writes() {
          "last_session=excluded.last_session"},
         {&find_source_, "SELECT 1 FROM sessions WHERE source=?"},
     };
-    for (const auto& [st, text] : statements)
-        if (sql::Outcome s = db_.prepare(text, *st); !s.ok()) return s;
+    for (const auto& [st, text] : statements) {
+        Result<sql::Statement> prepared = db_.prepare(text);
+        if (!prepared) return std::move(prepared).failure();
+        *st = std::move(*prepared);
+    }
     return facts_.prepare(db_);
 }
 
-sql::Outcome History::setup_id(const HistorySetup& setup, std::int64_t& id) {
+Result<std::int64_t> History::setup_id(const HistorySetup& setup) {
     for (sql::Statement* st : {&insert_setup_, &find_setup_})
         st->bind(1, setup.rounds)
             .bind(2, setup.range_lo)
             .bind(3, setup.range_hi)
             .bind(4, setup.operations)
             .bind(5, setup.mode);
-    if (sql::Outcome s = insert_setup_.run(); !s.ok()) return s;
-    sql::Outcome s = find_setup_.step();
-    id = find_setup_.int64(0);
+    if (Status s = insert_setup_.run(); !s) return std::move(s).failure();
+    const Result<bool> row = find_setup_.step();
+    const std::int64_t id = find_setup_.int64(0);
     find_setup_.reset();
-    return s;
+    if (!row) return row.failure();
+    return id;
 }
 
-sql::Outcome History::add_facts(const HistorySession& s, std::int64_t day) {
+Status History::add_facts(const HistorySession& s, std::int64_t day) {
     // The targets as the history stood before this session.
     targets_.forget();
     for (const HistoryRound& r : s.rounds) {
         if (!r.operation) continue;
         double target = r.target.value_or(longest_target);
-        if (!r.target)
-            if (sql::Outcome st = targets_.read(*r.operation, r.digits, target); !st.ok())
-                return st;
+        if (!r.target) {
+            const Result<double> read = targets_.target(*r.operation, r.digits);
+            if (!read) return read.failure();
+            target = *read;
+        }
         const AnswerOutcome o = outcome_of(r.right, r.seconds, target);
-        if (sql::Outcome st =
+        if (Status st =
                 facts_.add({*r.operation, r.operand1, r.operand2}, r.digits, o, s.played_at, day);
-            !st.ok())
+            !st)
             return st;
     }
     return {};
 }
 
-sql::Outcome History::add_rows(const HistorySession& s) {
+Status History::add_rows(const HistorySession& s) {
     const std::int64_t day = local_day(s.played_at, s.utc_offset);
-    if (sql::Outcome st = add_facts(s, day); !st.ok()) return st;
+    if (Status st = add_facts(s, day); !st) return st;
     std::optional<std::int64_t> setup;
     if (s.setup) {
-        std::int64_t id = 0;
-        if (sql::Outcome st = setup_id(*s.setup, id); !st.ok()) return st;
-        setup = id;
+        Result<std::int64_t> id = setup_id(*s.setup);
+        if (!id) return std::move(id).failure();
+        setup = *id;
     }
     const auto questions = static_cast<std::int64_t>(s.rounds.size());
     sql::Statement& in = insert_session_;
@@ -357,7 +360,7 @@ sql::Outcome History::add_rows(const HistorySession& s) {
     if (s.median_time) in.bind(11, *s.median_time);
     in.bind(12, s.rank);
     if (!s.source.empty()) in.bind(13, s.source);
-    if (sql::Outcome st = in.run(); !st.ok()) return st;
+    if (Status st = in.run(); !st) return st;
     const std::int64_t session = db_.last_insert_rowid();
 
     std::int64_t number = 0;
@@ -371,45 +374,43 @@ sql::Outcome History::add_rows(const HistorySession& s) {
         if (r.expected) ir.bind(9, *r.expected);
         ir.bind(10, std::int64_t{r.right}).bind(11, r.seconds);
         if (r.thinking) ir.bind(12, *r.thinking);
-        if (sql::Outcome st = ir.run(); !st.ok()) return st;
+        if (Status st = ir.run(); !st) return st;
         add_time_.bind(1, op).bind(2, r.digits).bind(3, centis_of(r.seconds));
         add_time_.bind(4, std::int64_t{r.right});
-        if (sql::Outcome st = add_time_.run(); !st.ok()) return st;
+        if (Status st = add_time_.run(); !st) return st;
         add_slow_.bind(1, session).bind(2, number).bind(3, r.seconds);
-        if (sql::Outcome st = add_slow_.run(); !st.ok()) return st;
+        if (Status st = add_slow_.run(); !st) return st;
         if (!r.right) {
             add_miss_.bind(1, r.question);
             if (r.expected) add_miss_.bind(2, *r.expected);
             add_miss_.bind(3, session);
-            if (sql::Outcome st = add_miss_.run(); !st.ok()) return st;
+            if (Status st = add_miss_.run(); !st) return st;
         }
     }
-    if (sql::Outcome st = trim_slow_.run(); !st.ok()) return st;
+    if (Status st = trim_slow_.run(); !st) return st;
     add_day_.bind(1, day).bind(2, questions).bind(3, s.right);
-    if (sql::Outcome st = add_day_.run(); !st.ok()) return st;
+    if (Status st = add_day_.run(); !st) return st;
     if (setup) {
         add_best_.bind(1, *setup);
         if (s.median_time) add_best_.bind(2, *s.median_time);
         add_best_.bind(3, s.accuracy).bind(4, session);
-        if (sql::Outcome st = add_best_.run(); !st.ok()) return st;
+        if (Status st = add_best_.run(); !st) return st;
     }
     return {};
 }
 
 Status History::add(const HistorySession& s) {
-    sql::Transaction t;
-    sql::Outcome st = t.begin(db_);
-    if (st.ok()) st = add_rows(s);
-    if (st.ok()) st = t.commit();
-    return st.status();
+    Result<sql::Transaction> t = sql::Transaction::write(db_);
+    if (!t) return std::move(t).failure();
+    if (Status st = add_rows(s); !st) return st;
+    return t->commit();
 }
 
 Result<bool> History::has_source(const std::string& digest) {
     find_source_.bind(1, digest);
-    const sql::Outcome s = find_source_.step();
+    Result<bool> row = find_source_.step();
     find_source_.reset();
-    if (!s.ok()) return fail(s.message);
-    return s.row();
+    return row;
 }
 
 Status History::record_game(const GameRecord& r, const GameResults& res, const LocalTime& when) {

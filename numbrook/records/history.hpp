@@ -23,26 +23,23 @@ inline constexpr std::int64_t history_version = 4;
 // the time to the first key of a round).
 inline constexpr std::int64_t oldest_readable_version = 1;
 
+// Marks the file as a Numbrook history (PRAGMA application_id): "NBRK".
+inline constexpr std::int64_t history_application_id = 0x4E42524B;
+
 // What the history is opened for: recording games (made when missing), or reading only.
 enum class HistoryAccess { Record, Read };
 
-// How an opening went.
-struct HistoryOpening {
-    std::string problem;    // one "[Error] ..." line; "" when there is none
-    bool missing = false;   // Read: no history file yet
-    bool writable = false;  // games can be recorded
-};
+struct OpenedHistory;
 
 class History : public GameLog {
   public:
     // Opens the history file of the program's folder in files. Anything but a regular file
     // there (a folder, a FIFO, a link) is never opened; a file that is no history, is cut
-    // short or comes from a newer program is never written. nullptr when it cannot be read.
-    static std::unique_ptr<History> open(Files& files, HistoryAccess access,
-                                         HistoryOpening& opening);
+    // short or comes from a newer program is never written (one from a newer program is
+    // still opened for reading, with its problem line).
+    static OpenedHistory open(Files& files, HistoryAccess access);
     // The same for a database file at an absolute path, without the kind check (benchmarks).
-    static std::unique_ptr<History> open_path(const std::string& path, HistoryAccess access,
-                                              HistoryOpening& opening);
+    static OpenedHistory open_path(const std::string& path, HistoryAccess access);
 
     // Adds a session and updates the summaries, in one transaction; a failure (SQLite's
     // message) leaves nothing of it recorded.
@@ -58,19 +55,28 @@ class History : public GameLog {
   private:
     History() = default;
     // Creates or brings the schema up to history_version.
-    sql::Outcome migrate(std::int64_t from);
-    sql::Outcome prepare_writes();
+    Status migrate();
+    // Prepares the statements of add().
+    Status prepare_writes();
     // The id of the setup, inserted when new.
-    sql::Outcome setup_id(const HistorySetup& setup, std::int64_t& id);
-    sql::Outcome add_rows(const HistorySession& s);
+    Result<std::int64_t> setup_id(const HistorySetup& setup);
+    Status add_rows(const HistorySession& s);
     // The box and due day of the facts of the session's Normal-mode rounds.
-    sql::Outcome add_facts(const HistorySession& s, std::int64_t day);
+    Status add_facts(const HistorySession& s, std::int64_t day);
 
     sql::Database db_;
     sql::Statement insert_setup_, find_setup_, insert_session_, insert_round_, add_time_, add_day_,
         add_best_, add_slow_, trim_slow_, add_miss_, find_source_;
     FactRecorder facts_;
     TimeTargets targets_{db_};
+};
+
+// How an opening went: the history when it can be read, and what to tell the player.
+struct [[nodiscard]] OpenedHistory {
+    std::unique_ptr<History> history;  // nullptr when it cannot be read, or Read: is missing
+    std::string problem;               // one "[Error] ..." line; "" when there is none
+    bool missing = false;              // Read: no history file yet
+    bool writable = false;             // games can be recorded
 };
 
 // "[Error] {path} ..." for the kind of what stands there, when it is no regular file or

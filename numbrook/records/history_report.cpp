@@ -92,138 +92,143 @@ class Reader {
     Reader(History& h, std::optional<std::int64_t> since) : db_(h.database()), since_(since) {}
 
     // Prepares the source's query for the report's period.
-    sql::Outcome prepare(const Source& src, sql::Statement& st) {
-        if (sql::Outcome s = db_.prepare(since_ ? src.period : src.whole, st); !s.ok()) return s;
-        if (since_) st.bind(1, (*since_ - 2) * 86400).bind(2, *since_);
-        return {};
+    Result<sql::Statement> prepare(const Source& src) {
+        Result<sql::Statement> st = db_.prepare(since_ ? src.period : src.whole);
+        if (st && since_) st->bind(1, (*since_ - 2) * 86400).bind(2, *since_);
+        return st;
     }
-    sql::Outcome prepare(const std::string& text, sql::Statement& st) {
-        return db_.prepare(text, st);
-    }
+    Result<sql::Statement> prepare(const std::string& text) { return db_.prepare(text); }
 
   private:
     sql::Database& db_;
     std::optional<std::int64_t> since_;
 };
 
-sql::Outcome read_counts(Reader& rd, ProgressReport& rep) {
-    sql::Statement st;
-    if (sql::Outcome s = rd.prepare("SELECT coalesce(sum(games), 0), coalesce(sum(questions), 0), "
-                                    "coalesce(sum(right), 0) FROM days WHERE day >= ?",
-                                    st);
-        !s.ok())
-        return s;
-    st.bind(1, rep.since.value_or(std::numeric_limits<std::int64_t>::min()));
-    sql::Outcome s = st.step();
-    if (s.row()) {
-        rep.games = st.int64(0);
-        rep.questions = st.int64(1);
-        rep.right = st.int64(2);
-    }
-    if (!s.ok()) return s;
-    sql::Statement coach;
-    if (sql::Outcome c = rd.prepare(
-            "SELECT count(*) FROM sessions WHERE kind = 'coach' AND local_day >= ?", coach);
-        !c.ok())
-        return c;
-    coach.bind(1, rep.since.value_or(std::numeric_limits<std::int64_t>::min()));
-    s = coach.step();
-    if (s.row()) rep.coach_sessions = coach.int64(0);
-    return s;
+// The failure of a step of the report, or ok.
+Status status_of(Result<bool>&& row) {
+    if (!row) return std::move(row).failure();
+    return {};
 }
 
-sql::Outcome read_calendar(Reader& rd, ProgressReport& rep) {
+Status read_counts(Reader& rd, ProgressReport& rep) {
+    Result<sql::Statement> st = rd.prepare(
+        "SELECT coalesce(sum(games), 0), coalesce(sum(questions), 0), "
+        "coalesce(sum(right), 0) FROM days WHERE day >= ?");
+    if (!st) return std::move(st).failure();
+    st->bind(1, rep.since.value_or(std::numeric_limits<std::int64_t>::min()));
+    const Result<bool> row = st->step();
+    if (!row) return row.failure();
+    if (*row) {
+        rep.games = st->int64(0);
+        rep.questions = st->int64(1);
+        rep.right = st->int64(2);
+    }
+    Result<sql::Statement> coach =
+        rd.prepare("SELECT count(*) FROM sessions WHERE kind = 'coach' AND local_day >= ?");
+    if (!coach) return std::move(coach).failure();
+    coach->bind(1, rep.since.value_or(std::numeric_limits<std::int64_t>::min()));
+    const Result<bool> counted = coach->step();
+    if (!counted) return counted.failure();
+    if (*counted) rep.coach_sessions = coach->int64(0);
+    return {};
+}
+
+Status read_calendar(Reader& rd, ProgressReport& rep) {
     const std::int64_t first = rep.today - calendar_days + 1;
     for (std::int64_t d = first; d <= rep.today; ++d) rep.calendar.push_back({d, 0, 0});
-    sql::Statement st;
-    if (sql::Outcome s = rd.prepare(
-            "SELECT day, games, questions FROM days WHERE day BETWEEN ? AND ? AND day >= ?", st);
-        !s.ok())
-        return s;
-    st.bind(1, first).bind(2, rep.today);
-    st.bind(3, rep.since.value_or(std::numeric_limits<std::int64_t>::min()));
-    sql::Outcome s = st.step();
-    for (; s.row(); s = st.step()) {
-        DayFigures& d = rep.calendar[static_cast<std::size_t>(st.int64(0) - first)];
-        d.games = st.int64(1);
-        d.questions = st.int64(2);
+    Result<sql::Statement> st =
+        rd.prepare("SELECT day, games, questions FROM days WHERE day BETWEEN ? AND ? AND day >= ?");
+    if (!st) return std::move(st).failure();
+    st->bind(1, first).bind(2, rep.today);
+    st->bind(3, rep.since.value_or(std::numeric_limits<std::int64_t>::min()));
+    Result<bool> row = st->step();
+    for (; row && *row; row = st->step()) {
+        DayFigures& d = rep.calendar[static_cast<std::size_t>(st->int64(0) - first)];
+        d.games = st->int64(1);
+        d.questions = st->int64(2);
     }
-    return s;
+    return status_of(std::move(row));
 }
 
-sql::Outcome read_times(Reader& rd, ProgressReport& rep) {
-    sql::Statement st;
-    if (sql::Outcome s = rd.prepare(time_rows, st); !s.ok()) return s;
+Status read_times(Reader& rd, ProgressReport& rep) {
+    Result<sql::Statement> st = rd.prepare(time_rows);
+    if (!st) return std::move(st).failure();
     std::map<std::string, Times> by_op;
     std::map<std::int64_t, Times> by_digits;
-    sql::Outcome s = st.step();
-    for (; s.row(); s = st.step()) {
-        const std::string op(st.text(0));
-        const std::int64_t digits = st.int64(1), centis = st.int64(2);
-        by_op[op].add(centis, st.int64(3), st.int64(4));
-        if (!op.empty()) by_digits[digits].add(centis, st.int64(3), st.int64(4));
+    Result<bool> row = st->step();
+    for (; row && *row; row = st->step()) {
+        const std::string op(st->text(0));
+        const std::int64_t digits = st->int64(1), centis = st->int64(2);
+        by_op[op].add(centis, st->int64(3), st->int64(4));
+        if (!op.empty()) by_digits[digits].add(centis, st->int64(3), st->int64(4));
     }
-    if (!s.ok()) return s;
+    if (!row) return std::move(row).failure();
     for (const char* op : operation_order)
         if (auto it = by_op.find(op); it != by_op.end())
             rep.by_operation.push_back(
                 {op, 0, it->second.questions, it->second.right, it->second.median()});
     for (const auto& [digits, t] : by_digits)
         rep.by_digits.push_back({"", digits, t.questions, t.right, t.median()});
-    return s;
+    return {};
 }
 
-sql::Outcome read_trend(Reader& rd, ProgressReport& rep) {
-    sql::Statement st;
-    if (sql::Outcome s = rd.prepare(
-            "SELECT local_day, median_time FROM sessions WHERE median_time IS NOT NULL "
-            "AND played_at >= ? AND local_day >= ? ORDER BY played_at DESC, id DESC LIMIT 30",
-            st);
-        !s.ok())
-        return s;
+Status read_trend(Reader& rd, ProgressReport& rep) {
+    Result<sql::Statement> st = rd.prepare(
+        "SELECT local_day, median_time FROM sessions WHERE median_time IS NOT NULL "
+        "AND played_at >= ? AND local_day >= ? ORDER BY played_at DESC, id DESC LIMIT 30");
+    if (!st) return std::move(st).failure();
     const std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
-    st.bind(1, rep.since ? (*rep.since - 2) * 86400 : lowest).bind(2, rep.since.value_or(lowest));
-    sql::Outcome s = st.step();
-    for (; s.row(); s = st.step()) rep.trend.push_back({st.int64(0), st.real(1)});
+    st->bind(1, rep.since ? (*rep.since - 2) * 86400 : lowest).bind(2, rep.since.value_or(lowest));
+    Result<bool> row = st->step();
+    for (; row && *row; row = st->step()) rep.trend.push_back({st->int64(0), st->real(1)});
     std::reverse(rep.trend.begin(), rep.trend.end());
-    return s;
+    return status_of(std::move(row));
 }
 
-// The local day of a session.
-sql::Outcome day_of(sql::Statement& st, std::int64_t session, std::int64_t& day) {
+// The local day of a session (0 when it is not there).
+Result<std::int64_t> day_of(sql::Statement& st, std::int64_t session) {
     st.bind(1, session);
-    sql::Outcome s = st.step();
-    day = s.row() ? st.int64(0) : 0;
+    const Result<bool> row = st.step();
+    const std::int64_t day = row && *row ? st.int64(0) : 0;
     st.reset();
-    return s;
+    if (!row) return row.failure();
+    return day;
 }
 
-sql::Outcome read_bests(Reader& rd, ProgressReport& rep) {
-    sql::Statement st, setup, day;
-    sql::Outcome s = rd.prepare(best_rows, st);
-    if (s.ok())
-        s = rd.prepare(
-            "SELECT rounds, range_lo, range_hi, operations, mode FROM setups WHERE id = ?", setup);
-    if (s.ok()) s = rd.prepare("SELECT local_day FROM sessions WHERE id = ?", day);
-    if (!s.ok()) return s;
-    for (s = st.step(); s.row(); s = st.step()) {
+Status read_bests(Reader& rd, ProgressReport& rep) {
+    Result<sql::Statement> st = rd.prepare(best_rows);
+    if (!st) return std::move(st).failure();
+    Result<sql::Statement> setup =
+        rd.prepare("SELECT rounds, range_lo, range_hi, operations, mode FROM setups WHERE id = ?");
+    if (!setup) return std::move(setup).failure();
+    Result<sql::Statement> day = rd.prepare("SELECT local_day FROM sessions WHERE id = ?");
+    if (!day) return std::move(day).failure();
+    Result<bool> row = st->step();
+    for (; row && *row; row = st->step()) {
         SetupBests b;
-        setup.bind(1, st.int64(0));
-        if (sql::Outcome r = setup.step(); !r.row()) return r.ok() ? sql::Outcome{} : r;
-        b.setup = {std::string(setup.text(0)), std::string(setup.text(1)),
-                   std::string(setup.text(2)), std::string(setup.text(3)),
-                   std::string(setup.text(4))};
-        setup.reset();
-        b.games = st.int64(1);
-        if (!st.is_null(3)) {
-            b.fastest_median = st.real(3);
-            if (sql::Outcome r = day_of(day, st.int64(2), b.fastest_day); !r.ok()) return r;
+        setup->bind(1, st->int64(0));
+        if (const Result<bool> found = setup->step(); !found || !*found) {
+            if (!found) return found.failure();
+            return {};
         }
-        b.best_accuracy = st.real(5);
-        if (sql::Outcome r = day_of(day, st.int64(4), b.best_accuracy_day); !r.ok()) return r;
+        b.setup = {std::string(setup->text(0)), std::string(setup->text(1)),
+                   std::string(setup->text(2)), std::string(setup->text(3)),
+                   std::string(setup->text(4))};
+        setup->reset();
+        b.games = st->int64(1);
+        if (!st->is_null(3)) {
+            b.fastest_median = st->real(3);
+            const Result<std::int64_t> fastest = day_of(*day, st->int64(2));
+            if (!fastest) return fastest.failure();
+            b.fastest_day = *fastest;
+        }
+        b.best_accuracy = st->real(5);
+        const Result<std::int64_t> best = day_of(*day, st->int64(4));
+        if (!best) return best.failure();
+        b.best_accuracy_day = *best;
         rep.bests.push_back(std::move(b));
     }
-    return s;
+    return status_of(std::move(row));
 }
 
 std::optional<std::string> optional_text(const sql::Statement& st, int column) {
@@ -231,35 +236,34 @@ std::optional<std::string> optional_text(const sql::Statement& st, int column) {
     return std::string(st.text(column));
 }
 
-sql::Outcome read_slowest(Reader& rd, ProgressReport& rep) {
-    sql::Statement st, round;
-    sql::Outcome s = rd.prepare(slow_rows, st);
-    if (s.ok())
-        s = rd.prepare(
-            "SELECT r.question, r.typed, r.expected, r.right, r.seconds, s.local_day FROM rounds r "
-            "JOIN sessions s ON s.id = r.session_id WHERE r.session_id = ? AND r.number = ?",
-            round);
-    if (!s.ok()) return s;
-    for (s = st.step(); s.row(); s = st.step()) {
-        round.bind(1, st.int64(0)).bind(2, st.int64(1));
-        const sql::Outcome r = round.step();
-        if (!r.ok()) return r;
-        if (r.row())
-            rep.slowest.push_back({std::string(round.text(0)), std::string(round.text(1)),
-                                   optional_text(round, 2), round.int64(3) != 0, round.real(4),
-                                   round.int64(5)});
-        round.reset();
+Status read_slowest(Reader& rd, ProgressReport& rep) {
+    Result<sql::Statement> st = rd.prepare(slow_rows);
+    if (!st) return std::move(st).failure();
+    Result<sql::Statement> round = rd.prepare(
+        "SELECT r.question, r.typed, r.expected, r.right, r.seconds, s.local_day FROM rounds r "
+        "JOIN sessions s ON s.id = r.session_id WHERE r.session_id = ? AND r.number = ?");
+    if (!round) return std::move(round).failure();
+    Result<bool> row = st->step();
+    for (; row && *row; row = st->step()) {
+        round->bind(1, st->int64(0)).bind(2, st->int64(1));
+        const Result<bool> found = round->step();
+        if (!found) return found.failure();
+        if (*found)
+            rep.slowest.push_back({std::string(round->text(0)), std::string(round->text(1)),
+                                   optional_text(*round, 2), round->int64(3) != 0, round->real(4),
+                                   round->int64(5)});
+        round->reset();
     }
-    return s;
+    return status_of(std::move(row));
 }
 
-sql::Outcome read_missed(Reader& rd, ProgressReport& rep) {
-    sql::Statement st;
-    sql::Outcome s = rd.prepare(miss_rows, st);
-    if (!s.ok()) return s;
-    for (s = st.step(); s.row(); s = st.step())
-        rep.most_missed.push_back({std::string(st.text(0)), optional_text(st, 1), st.int64(2)});
-    return s;
+Status read_missed(Reader& rd, ProgressReport& rep) {
+    Result<sql::Statement> st = rd.prepare(miss_rows);
+    if (!st) return std::move(st).failure();
+    Result<bool> row = st->step();
+    for (; row && *row; row = st->step())
+        rep.most_missed.push_back({std::string(st->text(0)), optional_text(*st, 1), st->int64(2)});
+    return status_of(std::move(row));
 }
 
 // A CSV field: quoted when it holds a comma, a quote or a line break, quotes doubled.
@@ -290,31 +294,29 @@ Result<ProgressReport> progress_report(History* h, std::optional<std::int64_t> s
     }
     Reader rd(*h, since);
     // One snapshot for every figure.
-    sql::Outcome s = h->database().exec("BEGIN");
+    Result<sql::Transaction> snapshot = sql::Transaction::read(h->database());
+    if (!snapshot) return std::move(snapshot).failure();
     for (auto* step : {read_counts, read_calendar, read_times, read_trend, read_bests, read_slowest,
-                       read_missed}) {
-        if (!s.ok()) break;
-        s = step(rd, rep);
-    }
-    (void)h->database().exec(s.ok() ? "COMMIT" : "ROLLBACK");
-    if (!s.ok()) return fail(s.message);
+                       read_missed})
+        if (Status s = step(rd, rep); !s) return std::move(s).failure();
+    if (Status s = snapshot->commit(); !s) return std::move(s).failure();
     return rep;
 }
 
 Status history_csv(History& h, std::optional<std::int64_t> since,
                    const std::function<void(std::string_view)>& out) {
-    sql::Statement st;
     const std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
-    sql::Outcome s = h.database().prepare(
+    Result<sql::Statement> prepared = h.database().prepare(
         "SELECT s.id, s.kind, s.played_at, s.utc_offset, s.local_day, r.number, r.question, "
         "r.operation, r.operand1, r.operand2, r.typed, r.expected, r.right, r.seconds "
         "FROM sessions s JOIN rounds r ON r.session_id = s.id "
-        "WHERE s.played_at >= ? AND s.local_day >= ? ORDER BY s.played_at, s.id, r.number",
-        st);
-    if (!s.ok()) return s.status();
+        "WHERE s.played_at >= ? AND s.local_day >= ? ORDER BY s.played_at, s.id, r.number");
+    if (!prepared) return std::move(prepared).failure();
+    sql::Statement& st = *prepared;
     st.bind(1, since ? (*since - 2) * 86400 : lowest).bind(2, since.value_or(lowest));
     std::string buf(history_csv_header);
-    for (s = st.step(); s.row(); s = st.step()) {
+    Result<bool> row = st.step();
+    for (; row && *row; row = st.step()) {
         append_csv(buf, whole_text(whole_i64(st.int64(0))));
         for (int col : {1, -4, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13}) {
             buf += ',';
@@ -337,7 +339,7 @@ Status history_csv(History& h, std::optional<std::int64_t> since,
         }
     }
     out(buf);
-    return s.status();
+    return status_of(std::move(row));
 }
 
 }  // namespace numbrook

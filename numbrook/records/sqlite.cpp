@@ -8,27 +8,23 @@ namespace numbrook::sql {
 
 namespace {
 
-Outcome status_of(sqlite3* db, int code) {
-    if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE) return {code, {}};
-    std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    if (message.empty()) message = sqlite3_errstr(code);
-    return {code, std::move(message)};
-}
-
-}  // namespace
-
-bool Outcome::ok() const {
+bool succeeded(int code) {
     return code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE;
 }
 
-bool Outcome::row() const {
-    return code == SQLITE_ROW;
+// Why a call that gave code failed: the connection's message, else SQLite's text of the code.
+Failure failure_of(sqlite3* db, int code) {
+    std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    if (message.empty()) message = sqlite3_errstr(code);
+    return fail(std::move(message));
 }
 
-numbrook::Status Outcome::status() const {
-    if (ok()) return {};
-    return fail(message);
+Status status_of(sqlite3* db, int code) {
+    if (succeeded(code)) return {};
+    return failure_of(db, code);
 }
+
+}  // namespace
 
 Database::~Database() {
     close();
@@ -44,7 +40,7 @@ Database& Database::operator=(Database&& other) noexcept {
     return *this;
 }
 
-Outcome Database::open(const std::string& path, OpenMode mode) {
+Status Database::open(const std::string& path, OpenMode mode) {
     close();
     int flags = SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
     switch (mode) {
@@ -60,9 +56,9 @@ Outcome Database::open(const std::string& path, OpenMode mode) {
     }
     const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
-        Outcome s = status_of(db_, rc);
+        Failure why = failure_of(db_, rc);
         close();
-        return s;
+        return why;
     }
     sqlite3_extended_result_codes(db_, 1);
     return {};
@@ -73,32 +69,29 @@ void Database::close() {
     db_ = nullptr;
 }
 
-Outcome Database::exec(const std::string& sql) {
+Status Database::exec(const std::string& sql) {
     return status_of(db_, sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr));
 }
 
-Outcome Database::prepare(std::string_view sql, Statement& out) {
-    out = Statement();
+Result<Statement> Database::prepare(std::string_view sql) {
+    Statement st;
     const int rc =
-        sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &out.stmt_, nullptr);
-    out.db_ = db_;
-    return status_of(db_, rc);
+        sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &st.stmt_, nullptr);
+    st.db_ = db_;
+    if (rc != SQLITE_OK) return failure_of(db_, rc);
+    return st;
 }
 
-Outcome Database::query_int(const std::string& sql, std::int64_t& out) {
-    Statement st;
-    if (Outcome s = prepare(sql, st); !s.ok()) return s;
-    Outcome s = st.step();
-    out = s.row() ? st.int64(0) : 0;
-    return s;
+Result<std::int64_t> Database::query_int(const std::string& sql) {
+    Result<Statement> st = prepare(sql);
+    if (!st) return std::move(st).failure();
+    const Result<bool> row = st->step();
+    if (!row) return row.failure();
+    return *row ? st->int64(0) : 0;
 }
 
 std::int64_t Database::last_insert_rowid() const {
     return sqlite3_last_insert_rowid(db_);
-}
-
-Outcome Database::last_error(int code) const {
-    return status_of(db_, code);
 }
 
 Statement::~Statement() {
@@ -145,16 +138,20 @@ Statement& Statement::bind_null(int index) {
     return *this;
 }
 
-Outcome Statement::step() {
-    if (bind_error_ != 0) return {bind_error_, sqlite3_errstr(bind_error_)};
-    return status_of(db_, sqlite3_step(stmt_));
+Result<bool> Statement::step() {
+    if (bind_error_ != 0) return fail(sqlite3_errstr(bind_error_));
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    return failure_of(db_, rc);
 }
 
-Outcome Statement::run() {
-    Outcome s = step();
-    while (s.row()) s = step();
+Status Statement::run() {
+    Result<bool> row = step();
+    while (row && *row) row = step();
     reset();
-    return s;
+    if (!row) return std::move(row).failure();
+    return {};
 }
 
 void Statement::reset() {
@@ -181,20 +178,42 @@ std::string_view Statement::text(int column) const {
     return {p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
 }
 
+Result<Transaction> Transaction::begin(Database& db, const char* sql) {
+    if (Status s = db.exec(sql); !s) return std::move(s).failure();
+    return Transaction(db);
+}
+
+Result<Transaction> Transaction::write(Database& db) {
+    return begin(db, "BEGIN IMMEDIATE");
+}
+
+Result<Transaction> Transaction::read(Database& db) {
+    return begin(db, "BEGIN DEFERRED");
+}
+
 Transaction::~Transaction() {
-    if (db_ != nullptr) (void)db_->exec("ROLLBACK");
+    end();
 }
 
-Outcome Transaction::begin(Database& db) {
-    Outcome s = db.exec("BEGIN IMMEDIATE");
-    if (s.ok()) db_ = &db;
-    return s;
+Transaction::Transaction(Transaction&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+
+Transaction& Transaction::operator=(Transaction&& other) noexcept {
+    if (this != &other) {
+        end();
+        db_ = std::exchange(other.db_, nullptr);
+    }
+    return *this;
 }
 
-Outcome Transaction::commit() {
+void Transaction::end() {
+    if (db_ != nullptr) (void)std::exchange(db_, nullptr)->exec("ROLLBACK");
+}
+
+Status Transaction::commit() {
     Database* db = std::exchange(db_, nullptr);
-    Outcome s = db->exec("COMMIT");
-    if (!s.ok()) (void)db->exec("ROLLBACK");
+    if (db == nullptr) return fail("cannot commit - no transaction is active");
+    Status s = db->exec("COMMIT");
+    if (!s) (void)db->exec("ROLLBACK");
     return s;
 }
 

@@ -1,5 +1,5 @@
-// A small RAII layer over SQLite: a connection, prepared statements and transactions, with
-// errors as values that carry SQLite's own message.
+// A small RAII layer over SQLite: a connection, prepared statements and transactions. Every
+// step that can fail returns a Result or a Status whose reason is SQLite's own message.
 #pragma once
 
 #include <cstdint>
@@ -12,19 +12,6 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace numbrook::sql {
-
-// The outcome of a call: SQLite's result code and, when it failed, its message.
-struct Outcome {
-    int code = 0;         // SQLITE_OK, SQLITE_ROW or SQLITE_DONE when all went well
-    std::string message;  // SQLite's message when it failed
-
-    // True unless the call failed.
-    bool ok() const;
-    // True when a step produced a row.
-    bool row() const;
-    // The same as a Status: ok, or failed with SQLite's message.
-    Status status() const;
-};
 
 // How a database file is opened. Neither mode follows a link in the file's place.
 enum class OpenMode { ReadOnly, ReadWrite, Create };
@@ -42,20 +29,18 @@ class Database {
     Database& operator=(const Database&) = delete;
 
     // Opens the file at path (Create makes it when missing); a link there is refused.
-    Outcome open(const std::string& path, OpenMode mode);
+    [[nodiscard]] Status open(const std::string& path, OpenMode mode);
     // Closes the connection, if open.
     void close();
     bool is_open() const { return db_ != nullptr; }
     // Runs one or more statements that return no rows.
-    Outcome exec(const std::string& sql);
-    // Prepares one statement into out.
-    Outcome prepare(std::string_view sql, Statement& out);
+    [[nodiscard]] Status exec(const std::string& sql);
+    // Prepares one statement.
+    [[nodiscard]] Result<Statement> prepare(std::string_view sql);
     // The single whole number a query such as "PRAGMA user_version" gives; 0 for none.
-    Outcome query_int(const std::string& sql, std::int64_t& out);
+    [[nodiscard]] Result<std::int64_t> query_int(const std::string& sql);
     // The rowid of the last row inserted through this connection.
     std::int64_t last_insert_rowid() const;
-    // The status of the last call that failed on this connection, with its message.
-    Outcome last_error(int code) const;
     // The raw handle, for what this layer does not wrap.
     sqlite3* handle() const { return db_; }
 
@@ -79,10 +64,10 @@ class Statement {
     Statement& bind(int index, double value);
     Statement& bind(int index, std::string_view text);
     Statement& bind_null(int index);
-    // Runs the statement to its next row: row() when one is there, else done or an error.
-    Outcome step();
-    // Steps until done: for statements that return no rows.
-    Outcome run();
+    // Runs the statement to its next row: true when one is there, false when it is done.
+    [[nodiscard]] Result<bool> step();
+    // Steps until done, then reset(): for statements that return no rows.
+    [[nodiscard]] Status run();
     // Makes the statement ready to run again and clears its bindings.
     void reset();
 
@@ -99,21 +84,33 @@ class Statement {
     int bind_error_ = 0;  // the first failed bind since the last reset
 };
 
-// A transaction, rolled back on destruction unless committed.
+// A transaction on one connection, begun when made, committed at most once and rolled back on
+// destruction unless committed. A moved-from transaction holds nothing.
 class Transaction {
   public:
-    Transaction() = default;
+    // BEGIN IMMEDIATE: a transaction that writes, holding the write lock from the start
+    // (waiting up to the busy timeout for it).
+    [[nodiscard]] static Result<Transaction> write(Database& db);
+    // BEGIN DEFERRED: a snapshot for reading, so that several queries see one state.
+    [[nodiscard]] static Result<Transaction> read(Database& db);
+
     ~Transaction();
+    Transaction(Transaction&& other) noexcept;
+    Transaction& operator=(Transaction&& other) noexcept;
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    // BEGIN IMMEDIATE: takes the write lock at once (waiting up to the busy timeout).
-    Outcome begin(Database& db);
-    // COMMIT; when it fails the transaction is rolled back.
-    Outcome commit();
+    // COMMIT; when it fails the transaction is rolled back. Refused, as a failure, when the
+    // transaction has already ended (committed, or moved from).
+    [[nodiscard]] Status commit();
 
   private:
-    Database* db_ = nullptr;
+    explicit Transaction(Database& db) : db_(&db) {}
+    static Result<Transaction> begin(Database& db, const char* sql);
+    // Rolls back, if still open.
+    void end();
+
+    Database* db_ = nullptr;  // nullptr once ended
 };
 
 }  // namespace numbrook::sql

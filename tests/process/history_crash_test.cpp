@@ -29,8 +29,7 @@ bool record_stopped_at(int stop, const std::string& folder, const HistorySession
             if (++count == stop) raise(SIGKILL);
         });
         DiskFiles files(folder);
-        HistoryOpening opening;
-        std::unique_ptr<History> h = History::open(files, HistoryAccess::Record, opening);
+        std::unique_ptr<History> h = History::open(files, HistoryAccess::Record).history;
         if (h == nullptr || !h->add(s).ok()) _exit(3);
         _exit(0);
     }
@@ -42,9 +41,9 @@ bool record_stopped_at(int stop, const std::string& folder, const HistorySession
 }
 
 std::int64_t number(History& h, const std::string& sql) {
-    std::int64_t n = -1;
-    EXPECT_TRUE(h.database().query_int(sql, n).ok()) << sql;
-    return n;
+    const Result<std::int64_t> n = h.database().query_int(sql);
+    EXPECT_TRUE(n) << sql << ": " << outcome(n);
+    return n.value_or(-1);
 }
 
 // The history's games, checked for being whole: every game with all its rounds, and the
@@ -75,15 +74,15 @@ TEST(HistoryCrash, RecordingStoppedAtAnyStepKeepsEveryGameWholeOrOut) {
             DiskFiles files(dir.path());
             std::int64_t before = 0;
             if (!fresh) {
-                HistoryOpening opening;
-                std::unique_ptr<History> h = History::open(files, HistoryAccess::Record, opening);
+                OpenedHistory opening = History::open(files, HistoryAccess::Record);
+                std::unique_ptr<History> h = std::move(opening.history);
                 ASSERT_NE(h, nullptr) << opening.problem;
                 for (std::size_t i = 0; i < 2; ++i) ASSERT_EQ(outcome(h->add(games[i])), "ok");
                 before = 2;
             }
             const bool finished = record_stopped_at(stop, dir.path(), games[2]);
-            HistoryOpening opening;
-            std::unique_ptr<History> h = History::open(files, HistoryAccess::Record, opening);
+            OpenedHistory opening = History::open(files, HistoryAccess::Record);
+            std::unique_ptr<History> h = std::move(opening.history);
             ASSERT_NE(h, nullptr) << opening.problem;
             const std::int64_t now = whole_games(*h);
             EXPECT_TRUE(now == before || now == before + 1) << now;

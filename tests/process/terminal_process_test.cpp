@@ -99,13 +99,11 @@ constexpr const char* coach_question = "2 + 2 = ?? ";
 // The number the query on the folder's history gives; -1 without a history.
 std::int64_t history_count(const std::string& folder, const std::string& sql) {
     DiskFiles files(folder);
-    HistoryOpening opening;
-    std::unique_ptr<History> h = History::open(files, HistoryAccess::Read, opening);
-    std::int64_t n = -1;
-    if (h) {
-        EXPECT_TRUE(h->database().query_int(sql, n).ok()) << sql;
-    }
-    return n;
+    std::unique_ptr<History> h = History::open(files, HistoryAccess::Read).history;
+    if (!h) return -1;
+    const Result<std::int64_t> n = h->database().query_int(sql);
+    EXPECT_TRUE(n) << sql << ": " << outcome(n);
+    return n.value_or(-1);
 }
 
 // Each case types its keys at the question: the terminal shows the line as it is edited, the

@@ -29,10 +29,9 @@ struct Recorded {
         h = open(files);
     }
     static std::unique_ptr<History> open(DiskFiles& files) {
-        HistoryOpening opening;
-        std::unique_ptr<History> h = History::open(files, HistoryAccess::Record, opening);
-        EXPECT_NE(h, nullptr) << opening.problem;
-        return h;
+        OpenedHistory opening = History::open(files, HistoryAccess::Record);
+        EXPECT_NE(opening.history, nullptr) << opening.problem;
+        return std::move(opening.history);
     }
     void add_fixture() {
         for (const HistorySession& s : fixture_sessions()) EXPECT_EQ(outcome(h->add(s)), "ok");
@@ -86,13 +85,11 @@ TEST(CoachFacts, ACoachSessionHoldsItsAnswersToItsOwnTargets) {
     EXPECT_NE(std::find(f.begin(), f.end(),
                         FactState{{add, "7", "8"}, 2, march5 + 1, AnswerOutcome::InTarget}),
               f.end());
-    std::int64_t coach = 0;
-    ASSERT_TRUE(r.h->database()
-                    .query_int("SELECT count(*) FROM sessions WHERE kind = 'coach' AND "
-                               "setup_id IS NULL AND questions = 1 AND right = 1",
-                               coach)
-                    .ok());
-    EXPECT_EQ(coach, 1);
+    const Result<std::int64_t> coach = r.h->database().query_int(
+        "SELECT count(*) FROM sessions WHERE kind = 'coach' AND "
+        "setup_id IS NULL AND questions = 1 AND right = 1");
+    ASSERT_TRUE(coach) << outcome(coach);
+    EXPECT_EQ(*coach, 1);
     // The report counts it among the games and apart, within its period only.
     const Result<ProgressReport> all = progress_report(r.h.get(), std::nullopt, march5);
     ASSERT_TRUE(all) << outcome(all);
@@ -124,13 +121,12 @@ TEST(CoachFacts, AHistoryOfTheFirstVersionGetsItsFactsOnOpening) {
                           "PRAGMA user_version=1")
                     .ok());
     r.h.reset();
-    HistoryOpening opening;
     // Reading needs no new table: the report reads a history of the first version.
-    EXPECT_NE(History::open(r.files, HistoryAccess::Read, opening), nullptr);
+    EXPECT_NE(History::open(r.files, HistoryAccess::Read).history, nullptr);
     r.h = Recorded::open(r.files);
-    std::int64_t version = 0;
-    ASSERT_TRUE(r.h->database().query_int("PRAGMA user_version", version).ok());
-    EXPECT_EQ(version, history_version);
+    const Result<std::int64_t> version = r.h->database().query_int("PRAGMA user_version");
+    ASSERT_TRUE(version) << outcome(version);
+    EXPECT_EQ(*version, history_version);
     // Rebuilt against the medians of the whole history: "+" of one digit 1.5 s (lower median
     // of 1, 3, 2, 4, 0.5, 1.5 s), "x" of two digits 6 s, at most 3 s.
     const std::vector<FactState> expected = {

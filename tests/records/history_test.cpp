@@ -24,18 +24,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The history opened; the opening's line and flags in *opening when given.
 std::unique_ptr<History> open_history(DiskFiles& files, HistoryAccess access,
-                                      HistoryOpening* opening = nullptr) {
-    HistoryOpening o;
-    std::unique_ptr<History> h = History::open(files, access, o);
-    if (opening != nullptr) *opening = o;
+                                      OpenedHistory* opening = nullptr) {
+    OpenedHistory o = History::open(files, access);
+    std::unique_ptr<History> h = std::move(o.history);
+    if (opening != nullptr) *opening = std::move(o);
     return h;
 }
 
 std::int64_t count(History& h, const std::string& sql) {
-    std::int64_t n = -1;
-    EXPECT_TRUE(h.database().query_int(sql, n).ok()) << sql;
-    return n;
+    const Result<std::int64_t> n = h.database().query_int(sql);
+    EXPECT_TRUE(n) << sql << ": " << outcome(n);
+    return n.value_or(-1);
 }
 
 // A history of the fixture's games in dir.
@@ -50,21 +51,20 @@ TEST(History, AGameIsRecordedWithItsSetupTotalsAndRounds) {
     TempDir dir;
     dir.write("data/.keep", "");
     DiskFiles files(dir.path());
-    HistoryOpening opening;
+    OpenedHistory opening;
     std::unique_ptr<History> h = open_history(files, HistoryAccess::Record, &opening);
     ASSERT_NE(h, nullptr) << opening.problem;
     EXPECT_EQ(opening.problem, "");
     EXPECT_EQ(outcome(h->record_game(example_record(), example_results(), example_time)), "ok");
 
-    sql::Statement st;
-    ASSERT_TRUE(h->database()
-                    .prepare("SELECT s.kind, s.played_at, s.utc_offset, s.local_day, s.questions, "
-                             "s.right, s.accuracy, s.score, s.total_time, s.median_time, s.rank, "
-                             "t.rounds, t.range_lo, t.range_hi, t.operations, t.mode "
-                             "FROM sessions s JOIN setups t ON t.id = s.setup_id",
-                             st)
-                    .ok());
-    ASSERT_TRUE(st.step().row());
+    Result<sql::Statement> prepared = h->database().prepare(
+        "SELECT s.kind, s.played_at, s.utc_offset, s.local_day, s.questions, "
+        "s.right, s.accuracy, s.score, s.total_time, s.median_time, s.rank, "
+        "t.rounds, t.range_lo, t.range_hi, t.operations, t.mode "
+        "FROM sessions s JOIN setups t ON t.id = s.setup_id");
+    ASSERT_TRUE(prepared) << outcome(prepared);
+    sql::Statement st = std::move(*prepared);
+    ASSERT_EQ(st.step().value_or(false), true);
     EXPECT_EQ(st.text(0), "classic");
     // 14:05:09 on 7 March 2025 at +0700 is 07:05:09 UTC.
     EXPECT_EQ(st.int64(1), day_number(2025, 3, 7) * 86400 + 7 * 3600 + 5 * 60 + 9);
@@ -82,13 +82,13 @@ TEST(History, AGameIsRecordedWithItsSetupTotalsAndRounds) {
     EXPECT_EQ(st.text(13), "10");
     EXPECT_EQ(st.text(14), "+-x");
     EXPECT_EQ(st.text(15), "normal");
-    EXPECT_FALSE(st.step().row());
+    EXPECT_EQ(st.step().value_or(true), false);
 
-    ASSERT_TRUE(h->database()
-                    .prepare("SELECT number, question, operation, operand1, operand2, digits, "
-                             "typed, expected, right, seconds FROM rounds ORDER BY number",
-                             st)
-                    .ok());
+    prepared = h->database().prepare(
+        "SELECT number, question, operation, operand1, operand2, digits, "
+        "typed, expected, right, seconds FROM rounds ORDER BY number");
+    ASSERT_TRUE(prepared) << outcome(prepared);
+    st = std::move(*prepared);
     struct Row {
         const char *question, *op, *n1, *n2, *typed, *expected;
         bool right;
@@ -98,7 +98,7 @@ TEST(History, AGameIsRecordedWithItsSetupTotalsAndRounds) {
                         {"5 x 2 = ?? ", "x", "5", "2", "10", "10", true, 2.30},
                         {"9 - 6 = ?? ", "-", "9", "6", "2", "3", false, 0.87}};
     for (const Row& r : rows) {
-        ASSERT_TRUE(st.step().row());
+        ASSERT_EQ(st.step().value_or(false), true);
         EXPECT_EQ(st.text(1), r.question);
         EXPECT_EQ(st.text(2), r.op);
         EXPECT_EQ(st.text(3), r.n1);
@@ -109,9 +109,7 @@ TEST(History, AGameIsRecordedWithItsSetupTotalsAndRounds) {
         EXPECT_EQ(st.int64(8) != 0, r.right);
         EXPECT_NEAR(st.real(9), r.seconds, 1e-9);
     }
-    std::int64_t version = 0;
-    ASSERT_TRUE(h->database().query_int("PRAGMA user_version", version).ok());
-    EXPECT_EQ(version, history_version);
+    EXPECT_EQ(count(*h, "PRAGMA user_version"), history_version);
 }
 
 TEST(History, BracketQuestionsKeepNoOperation) {
@@ -355,7 +353,7 @@ TEST(History, WhatIsNotAHistoryIsNeverWritten) {
         };
         const std::string was = before();
         DiskFiles files(dir.path());
-        HistoryOpening opening;
+        OpenedHistory opening;
         EXPECT_EQ(open_history(files, HistoryAccess::Record, &opening), nullptr);
         EXPECT_EQ(opening.problem, "[Error] " + path + " " + c.problem);
         EXPECT_FALSE(opening.writable);
@@ -375,7 +373,7 @@ TEST(History, AHistoryOfANewerVersionIsStillRead) {
         ASSERT_TRUE(
             h->database().exec("PRAGMA user_version=" + std::to_string(history_version + 1)).ok());
     }
-    HistoryOpening opening;
+    OpenedHistory opening;
     std::unique_ptr<History> h = open_history(files, HistoryAccess::Read, &opening);
     ASSERT_NE(h, nullptr);
     EXPECT_NE(opening.problem.find("newer Numbrook"), std::string::npos);
@@ -399,7 +397,7 @@ TEST(History, AHistoryOfVersionTwoIsUpgradedForTheTimeToTheFirstKey) {
                         .ok());
     }
     {
-        HistoryOpening opening;
+        OpenedHistory opening;
         std::unique_ptr<History> h = open_history(files, HistoryAccess::Read, &opening);
         ASSERT_NE(h, nullptr) << opening.problem;
         EXPECT_EQ(opening.problem, "");
@@ -409,7 +407,7 @@ TEST(History, AHistoryOfVersionTwoIsUpgradedForTheTimeToTheFirstKey) {
         EXPECT_EQ(rep->games, 3);
         EXPECT_EQ(count(*h, "PRAGMA user_version"), 2);
     }
-    HistoryOpening opening;
+    OpenedHistory opening;
     std::unique_ptr<History> h = open_history(files, HistoryAccess::Record, &opening);
     ASSERT_NE(h, nullptr) << opening.problem;
     EXPECT_EQ(count(*h, "PRAGMA user_version"), history_version);
@@ -453,10 +451,10 @@ TEST(History, AFullDiskLeavesTheHistoryAsItWas) {
     std::unique_ptr<History> again = open_history(files, HistoryAccess::Read);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(count(*again, "SELECT count(*) FROM sessions"), 4);
-    sql::Statement st;
-    ASSERT_TRUE(again->database().prepare("PRAGMA integrity_check", st).ok());
-    ASSERT_TRUE(st.step().row());
-    EXPECT_EQ(st.text(0), "ok");
+    Result<sql::Statement> st = again->database().prepare("PRAGMA integrity_check");
+    ASSERT_TRUE(st) << outcome(st);
+    ASSERT_EQ(st->step().value_or(false), true);
+    EXPECT_EQ(st->text(0), "ok");
 }
 
 }  // namespace

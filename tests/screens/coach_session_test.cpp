@@ -37,8 +37,8 @@ TEST(CoachSession, AShortSessionWithARepeatAndTheSummary) {
     TempDir dir;
     dir.write("data/.keep", "");
     DiskFiles files(dir.path());
-    HistoryOpening opening;
-    std::unique_ptr<History> h = History::open(files, HistoryAccess::Record, opening);
+    OpenedHistory opening = History::open(files, HistoryAccess::Record);
+    std::unique_ptr<History> h = std::move(opening.history);
     ASSERT_NE(h, nullptr) << opening.problem;
     ScreenHarness s;
     HistorySession game;
