@@ -1,6 +1,7 @@
 // The history of every game: one SQLite file, data/history.sqlite3, that each finished game
 // adds to in one transaction, with the summaries that the progress report reads kept up to
-// date in the same transaction.
+// date in the same transaction. Its opening and the checks of the file are in history.cpp, the
+// schema and its migrations in history_schema.cpp, the writes in history_writes.cpp.
 #pragma once
 
 #include <cstdint>

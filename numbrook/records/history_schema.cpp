@@ -1,0 +1,120 @@
+// The history's schema and its migrations, run when a file is opened for recording.
+#include "numbrook/records/history.hpp"
+
+namespace numbrook {
+
+namespace {
+
+// The schema, version 1 (version 2 adds the coach's facts_schema, version 3 thinking_v3,
+// version 4 coach_index_v4). Sessions are classic games or coach sessions; a round holds the
+// operation and operands when its question has one operation. The tables after `rounds` are
+// summaries kept up to date by every add, so that the report reads a few thousand rows however
+// long the history is.
+constexpr const char* schema_v1 = R"sql(
+CREATE TABLE setups(
+    id INTEGER PRIMARY KEY,
+    rounds TEXT NOT NULL,
+    range_lo TEXT NOT NULL,
+    range_hi TEXT NOT NULL,
+    operations TEXT NOT NULL,
+    mode TEXT NOT NULL,
+    UNIQUE(rounds, range_lo, range_hi, operations, mode));
+CREATE TABLE sessions(
+    id INTEGER PRIMARY KEY,
+    kind TEXT NOT NULL CHECK(kind IN ('classic', 'coach')),
+    played_at INTEGER NOT NULL,
+    utc_offset INTEGER NOT NULL,
+    local_day INTEGER NOT NULL,
+    setup_id INTEGER REFERENCES setups(id),
+    questions INTEGER NOT NULL,
+    right INTEGER NOT NULL,
+    accuracy REAL NOT NULL,
+    score TEXT NOT NULL,
+    total_time REAL NOT NULL,
+    median_time REAL,
+    rank TEXT NOT NULL,
+    source TEXT UNIQUE);
+CREATE INDEX sessions_by_time ON sessions(played_at);
+CREATE TABLE rounds(
+    session_id INTEGER NOT NULL REFERENCES sessions(id),
+    number INTEGER NOT NULL,
+    question TEXT NOT NULL,
+    operation TEXT,
+    operand1 TEXT,
+    operand2 TEXT,
+    digits INTEGER,
+    typed TEXT NOT NULL,
+    expected TEXT,
+    right INTEGER NOT NULL,
+    seconds REAL NOT NULL,
+    PRIMARY KEY(session_id, number)) WITHOUT ROWID;
+CREATE TABLE days(
+    day INTEGER PRIMARY KEY,
+    games INTEGER NOT NULL,
+    questions INTEGER NOT NULL,
+    right INTEGER NOT NULL);
+CREATE TABLE round_times(
+    operation TEXT NOT NULL,
+    digits INTEGER NOT NULL,
+    centis INTEGER NOT NULL,
+    questions INTEGER NOT NULL,
+    right INTEGER NOT NULL,
+    PRIMARY KEY(operation, digits, centis)) WITHOUT ROWID;
+CREATE TABLE bests(
+    setup_id INTEGER PRIMARY KEY REFERENCES setups(id),
+    games INTEGER NOT NULL,
+    fastest_median REAL,
+    fastest_session INTEGER,
+    best_accuracy REAL NOT NULL,
+    best_accuracy_session INTEGER NOT NULL);
+CREATE TABLE slowest(
+    session_id INTEGER NOT NULL,
+    number INTEGER NOT NULL,
+    seconds REAL NOT NULL,
+    PRIMARY KEY(session_id, number)) WITHOUT ROWID;
+CREATE TABLE misses(
+    question TEXT PRIMARY KEY,
+    expected TEXT,
+    misses INTEGER NOT NULL,
+    last_session INTEGER NOT NULL) WITHOUT ROWID;
+CREATE INDEX misses_by_count ON misses(misses DESC, last_session DESC);
+)sql";
+
+// Version 3: a round's time from the question shown to the first key, where the coach timed
+// it (NULL for rounds of games and for answers read from a pipe).
+constexpr const char* thinking_v3 = "ALTER TABLE rounds ADD COLUMN thinking REAL;";
+
+// The coach sessions by day, for the report's count of them (a few rows, not every session).
+constexpr const char* coach_index_v4 =
+    "CREATE INDEX IF NOT EXISTS coach_sessions_by_day ON sessions(local_day) WHERE kind = 'coach';";
+
+}  // namespace
+
+Status History::migrate() {
+    Result<sql::Transaction> t = sql::Transaction::write(db_);
+    if (!t) return std::move(t).failure();
+    // Another program may have brought it up to date while this one waited.
+    const Result<std::int64_t> now = db_.query_int("PRAGMA user_version");
+    if (!now) return now.failure();
+    if (*now >= history_version) return t->commit();
+    if (*now == 0) {
+        if (Status s = db_.exec(schema_v1); !s) return s;
+    }
+    if (*now < 2) {
+        if (Status s = db_.exec(facts_schema); !s) return s;
+        if (Status s = rebuild_facts(db_); !s) return s;
+    }
+    if (*now < 3) {
+        if (Status s = db_.exec(thinking_v3); !s) return s;
+    }
+    if (*now < 4) {
+        if (Status s = db_.exec(coach_index_v4); !s) return s;
+    }
+    if (Status s = db_.exec("PRAGMA application_id=" + std::to_string(history_application_id) +
+                            "; PRAGMA user_version=" + std::to_string(history_version));
+        !s)
+        return s;
+    return t->commit();
+}
+
+}  // namespace numbrook

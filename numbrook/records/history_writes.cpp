@@ -1,0 +1,186 @@
+// The history's writes: a session and the summaries it updates, in one transaction.
+#include <cmath>
+
+#include "numbrook/game/question.hpp"
+#include "numbrook/records/history.hpp"
+
+namespace numbrook {
+
+namespace {
+
+const char* kind_name(SessionKind k) {
+    return k == SessionKind::Classic ? "classic" : "coach";
+}
+
+// The time in hundredths of a second, the unit of the time summary.
+std::int64_t centis_of(double seconds) {
+    if (!(seconds >= 0)) return 0;
+    if (seconds > 1e12) return static_cast<std::int64_t>(1e14);
+    return std::llround(seconds * 100);
+}
+
+}  // namespace
+
+Status History::prepare_writes() {
+    const std::pair<sql::Statement*, const char*> statements[] = {
+        {&insert_setup_,
+         "INSERT INTO setups(rounds, range_lo, range_hi, operations, mode) VALUES(?,?,?,?,?) "
+         "ON CONFLICT DO NOTHING"},
+        {&find_setup_,
+         "SELECT id FROM setups WHERE rounds=? AND range_lo=? AND range_hi=? AND operations=? "
+         "AND mode=?"},
+        {&insert_session_,
+         "INSERT INTO sessions(kind, played_at, utc_offset, local_day, setup_id, questions, "
+         "right, accuracy, score, total_time, median_time, rank, source) "
+         "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)"},
+        {&insert_round_,
+         "INSERT INTO rounds(session_id, number, question, operation, operand1, operand2, "
+         "digits, typed, expected, right, seconds, thinking) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"},
+        {&add_time_,
+         "INSERT INTO round_times(operation, digits, centis, questions, right) "
+         "VALUES(?,?,?,1,?) ON CONFLICT DO UPDATE SET questions=questions+1, "
+         "right=right+excluded.right"},
+        {&add_day_,
+         "INSERT INTO days(day, games, questions, right) VALUES(?,1,?,?) ON CONFLICT DO UPDATE "
+         "SET games=games+1, questions=questions+excluded.questions, "
+         "right=right+excluded.right"},
+        {&add_best_,
+         "INSERT INTO bests(setup_id, games, fastest_median, fastest_session, best_accuracy, "
+         "best_accuracy_session) VALUES(?1,1,?2,CASE WHEN ?2 IS NULL THEN NULL ELSE ?4 END,?3,?4) "
+         "ON CONFLICT DO UPDATE SET games=games+1, "
+         "fastest_median=CASE WHEN fastest_median IS NULL OR excluded.fastest_median < "
+         "fastest_median THEN excluded.fastest_median ELSE fastest_median END, "
+         "fastest_session=CASE WHEN fastest_median IS NULL OR excluded.fastest_median < "
+         "fastest_median THEN excluded.fastest_session ELSE fastest_session END, "
+         "best_accuracy=max(best_accuracy, excluded.best_accuracy), "
+         "best_accuracy_session=CASE WHEN excluded.best_accuracy > best_accuracy THEN "
+         "excluded.best_accuracy_session ELSE best_accuracy_session END"},
+        {&add_slow_, "INSERT INTO slowest(session_id, number, seconds) VALUES(?,?,?)"},
+        {&trim_slow_,
+         "DELETE FROM slowest WHERE (session_id, number) NOT IN (SELECT session_id, number "
+         "FROM slowest ORDER BY seconds DESC, session_id, number LIMIT 10)"},
+        {&add_miss_,
+         "INSERT INTO misses(question, expected, misses, last_session) VALUES(?,?,1,?) "
+         "ON CONFLICT DO UPDATE SET misses=misses+1, expected=excluded.expected, "
+         "last_session=excluded.last_session"},
+        {&find_source_, "SELECT 1 FROM sessions WHERE source=?"},
+    };
+    for (const auto& [st, text] : statements) {
+        Result<sql::Statement> prepared = db_.prepare(text);
+        if (!prepared) return std::move(prepared).failure();
+        *st = std::move(*prepared);
+    }
+    return facts_.prepare(db_);
+}
+
+Result<std::int64_t> History::setup_id(const HistorySetup& setup) {
+    for (sql::Statement* st : {&insert_setup_, &find_setup_})
+        st->bind(1, setup.rounds)
+            .bind(2, setup.range_lo)
+            .bind(3, setup.range_hi)
+            .bind(4, setup.operations)
+            .bind(5, setup.mode);
+    if (Status s = insert_setup_.run(); !s) return std::move(s).failure();
+    const Result<bool> row = find_setup_.step();
+    const std::int64_t id = find_setup_.int64(0);
+    find_setup_.reset();
+    if (!row) return row.failure();
+    return id;
+}
+
+Status History::add_facts(const HistorySession& s, std::int64_t day) {
+    // The targets as the history stood before this session.
+    targets_.forget();
+    for (const HistoryRound& r : s.rounds) {
+        if (!r.operation) continue;
+        double target = r.target.value_or(longest_target);
+        if (!r.target) {
+            const Result<double> read = targets_.target(*r.operation, r.digits);
+            if (!read) return read.failure();
+            target = *read;
+        }
+        const AnswerOutcome o = outcome_of(r.right, r.seconds, target);
+        if (Status st =
+                facts_.add({*r.operation, r.operand1, r.operand2}, r.digits, o, s.played_at, day);
+            !st)
+            return st;
+    }
+    return {};
+}
+
+Status History::add_rows(const HistorySession& s) {
+    const std::int64_t day = local_day(s.played_at, s.utc_offset);
+    if (Status st = add_facts(s, day); !st) return st;
+    std::optional<std::int64_t> setup;
+    if (s.setup) {
+        Result<std::int64_t> id = setup_id(*s.setup);
+        if (!id) return std::move(id).failure();
+        setup = *id;
+    }
+    const auto questions = static_cast<std::int64_t>(s.rounds.size());
+    sql::Statement& in = insert_session_;
+    in.bind(1, kind_name(s.kind)).bind(2, s.played_at).bind(3, s.utc_offset).bind(4, day);
+    if (setup) in.bind(5, *setup);
+    in.bind(6, questions).bind(7, s.right).bind(8, s.accuracy).bind(9, s.score);
+    in.bind(10, s.total_time);
+    if (s.median_time) in.bind(11, *s.median_time);
+    in.bind(12, s.rank);
+    if (!s.source.empty()) in.bind(13, s.source);
+    if (Status st = in.run(); !st) return st;
+    const std::int64_t session = db_.last_insert_rowid();
+
+    std::int64_t number = 0;
+    for (const HistoryRound& r : s.rounds) {
+        ++number;
+        const std::string op = r.operation ? std::string(shown_sign(*r.operation)) : "";
+        sql::Statement& ir = insert_round_;
+        ir.bind(1, session).bind(2, number).bind(3, r.question);
+        if (r.operation) ir.bind(4, op).bind(5, r.operand1).bind(6, r.operand2).bind(7, r.digits);
+        ir.bind(8, r.typed);
+        if (r.expected) ir.bind(9, *r.expected);
+        ir.bind(10, std::int64_t{r.right}).bind(11, r.seconds);
+        if (r.thinking) ir.bind(12, *r.thinking);
+        if (Status st = ir.run(); !st) return st;
+        add_time_.bind(1, op).bind(2, r.digits).bind(3, centis_of(r.seconds));
+        add_time_.bind(4, std::int64_t{r.right});
+        if (Status st = add_time_.run(); !st) return st;
+        add_slow_.bind(1, session).bind(2, number).bind(3, r.seconds);
+        if (Status st = add_slow_.run(); !st) return st;
+        if (!r.right) {
+            add_miss_.bind(1, r.question);
+            if (r.expected) add_miss_.bind(2, *r.expected);
+            add_miss_.bind(3, session);
+            if (Status st = add_miss_.run(); !st) return st;
+        }
+    }
+    if (Status st = trim_slow_.run(); !st) return st;
+    add_day_.bind(1, day).bind(2, questions).bind(3, s.right);
+    if (Status st = add_day_.run(); !st) return st;
+    if (setup) {
+        add_best_.bind(1, *setup);
+        if (s.median_time) add_best_.bind(2, *s.median_time);
+        add_best_.bind(3, s.accuracy).bind(4, session);
+        if (Status st = add_best_.run(); !st) return st;
+    }
+    return {};
+}
+
+Status History::add(const HistorySession& s) {
+    Result<sql::Transaction> t = sql::Transaction::write(db_);
+    if (!t) return std::move(t).failure();
+    if (Status st = add_rows(s); !st) return st;
+    return t->commit();
+}
+
+Result<bool> History::has_source(const std::string& digest) {
+    find_source_.bind(1, digest);
+    Result<bool> row = find_source_.step();
+    find_source_.reset();
+    return row;
+}
+
+Status History::record_game(const GameRecord& r, const GameResults& res, const LocalTime& when) {
+    return add(history_session(r, res, when));
+}
+
+}  // namespace numbrook
