@@ -30,7 +30,7 @@ TEST(Fluency, TwoOfTheLastThreeRightWithinTheBar) {
         {{wrong}, false, Fluency::MissedLately},
         {{fast, at_bar}, true, Fluency::Fluent},  // exactly the bar is within it
         {{fast, slow, fast}, true, Fluency::Fluent},
-        {{wrong, fast, fast}, true, Fluency::Fluent},  // fluent even after a miss
+        {{wrong, fast, fast}, true, Fluency::Fluent},              // fluent even after a miss
         {{fast, fast, slow, slow}, false, Fluency::RightButSlow},  // the fourth ask back is gone
         {{fast, fast, wrong, slow}, false, Fluency::MissedLately},
         {{wrong, slow, slow, slow}, false, Fluency::RightButSlow},  // the miss is no longer kept
