@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "numbrook/platform/key_reader.hpp"
-#include "numbrook/platform/terminal_keys.hpp"
+#include "numbrook/platform/terminal_keys_posix.hpp"
 
 namespace numbrook {
 

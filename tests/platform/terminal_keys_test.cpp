@@ -1,6 +1,6 @@
 // The key reader on a pseudo-terminal: raw mode on and off, the keys left unread when the
 // editor closes, events there already, and the ways out (signals, Ctrl-Z and going on).
-#include "numbrook/platform/terminal_keys.hpp"
+#include "numbrook/platform/terminal_keys_posix.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>

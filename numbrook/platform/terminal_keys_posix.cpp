@@ -1,4 +1,4 @@
-#include "numbrook/platform/terminal_keys.hpp"
+#include "numbrook/platform/terminal_keys_posix.hpp"
 
 #include <unistd.h>
 
