@@ -11,10 +11,8 @@
 namespace numbrook {
 
 using nb_lib::Decoded;
-using nb_lib::Key;
 using nb_lib::KeyAction;
 using nb_lib::KeyReport;
-using nb_lib::Waited;
 
 namespace {
 
@@ -31,7 +29,7 @@ constexpr int sequence_wait_ms = 50;
 }  // namespace
 
 TerminalKeys::TerminalKeys(Terminal& terminal, bool ask_terminal, int limit_ms)
-    : terminal_(terminal), ask_terminal_(ask_terminal), limit_ms_(limit_ms) {}
+    : HeldKeys(terminal), ask_terminal_(ask_terminal), limit_ms_(limit_ms) {}
 
 TerminalKeys::~TerminalKeys() {
     leave_raw();
@@ -44,58 +42,23 @@ bool TerminalKeys::ready(std::string* why) {
     return false;
 }
 
-bool TerminalKeys::held(Key key, bool with_shift) const {
-    return held_[static_cast<std::size_t>(key)] && (!with_shift || shift_);
-}
-
-Waited TerminalKeys::wait() {
-    if (terminal_.interrupted() || (!raw_ && !enter_raw())) {
-        leave_raw();
-        return Waited::Ended;
-    }
-    for (;;) {
-        if (terminal_.continues() != continues_) {
-            resume();
-            return Waited::Redraw;
-        }
-        if (!events_.empty()) {
-            const KeyReport r = events_.front();
-            events_.pop_front();
-            if (r.key == Key::Interrupt && r.action != KeyAction::Release) {
-                terminal_.interrupt();
-                leave_raw();
-                return Waited::Ended;
-            }
-            if (r.key == Key::Suspend) {
-                // Stopped here until the program goes on, which the next turn sees.
-                if (r.action == KeyAction::Press) terminal_.suspend();
-                continue;
-            }
-            apply(r);
-            return Waited::Event;
-        }
-        decode(false);
-        if (!events_.empty()) continue;
-        bool got = false;
-        // Part of a sequence is in: wait a moment for the rest, else take it as it is
-        // (a lone Escape byte is the Escape key).
-        const bool partial = !pending_.empty();
-        if (!read_more(partial ? sequence_wait_ms : -1, &got)) {
-            leave_raw();
-            return Waited::Ended;
-        }
-        if (partial && !got) decode(true);
-    }
-}
-
-bool TerminalKeys::more() {
-    if (!raw_) return false;
+bool TerminalKeys::read_events() {
     decode(false);
-    if (!events_.empty()) return true;
+    if (has_events()) return true;
     bool got = false;
-    if (!read_more(0, &got) || !got) return false;
+    // Part of a sequence is in: wait a moment for the rest, else take it as it is (a lone
+    // Escape byte is the Escape key).
+    const bool partial = !pending_.empty();
+    if (!read_more(partial ? sequence_wait_ms : -1, &got)) return false;
+    if (partial && !got) decode(true);
+    return true;
+}
+
+void TerminalKeys::read_ready_events() {
     decode(false);
-    return !events_.empty();
+    if (has_events()) return;
+    bool got = false;
+    if (read_more(0, &got) && got) decode(false);
 }
 
 bool TerminalKeys::enter_raw() {
@@ -112,7 +75,6 @@ bool TerminalKeys::enter_raw() {
     // Put back in this order: the flags popped, the cursor shown, the mode as found.
     terminal_.on_restore_mode(found);
     terminal_.on_restore_write(show_cursor);
-    continues_ = terminal_.continues();
     if (tcsetattr(in, TCSANOW, &raw_mode_) != 0) {
         terminal_.restore_to(depth_);
         return false;
@@ -127,13 +89,7 @@ bool TerminalKeys::enter_raw() {
 }
 
 void TerminalKeys::resume() {
-    continues_ = terminal_.continues();
-    // As at the start of raw mode: keys went up while the program stood still, unseen, and
-    // keys read before the stop are not acted on after it.
     pending_.clear();
-    events_.clear();
-    held_.fill(false);
-    shift_ = false;
     tcsetattr(terminal_.in(), TCSANOW, &raw_mode_);
     if (kitty_ == Kitty::Yes) write_all(terminal_.out(), push_flags);
 }
@@ -145,9 +101,7 @@ void TerminalKeys::leave_raw() {
         raw_ = false;
     }
     pending_.clear();
-    events_.clear();
-    held_.fill(false);
-    shift_ = false;
+    forget();
 }
 
 void TerminalKeys::ask_for_kitty() {
@@ -217,20 +171,11 @@ void TerminalKeys::decode(bool complete) {
 
 void TerminalKeys::queue(const Decoded& d) {
     if (d.kind != Decoded::Kind::Key) return;  // a late answer to the queries
-    events_.push_back(d.key);
+    add_event(d.key);
     // Without the kitty protocol (or for a key sent as plain text) nothing reports the key
     // going up: it counts as released at once.
     if (d.key.action == KeyAction::Press && (kitty_ != Kitty::Yes || d.key.plain))
-        events_.push_back(KeyReport{d.key.key, false, KeyAction::Release, d.key.plain});
-}
-
-void TerminalKeys::apply(const KeyReport& r) {
-    if (r.key == Key::Shift) {
-        shift_ = r.action != KeyAction::Release;
-        return;
-    }
-    held_[static_cast<std::size_t>(r.key)] = r.action != KeyAction::Release;
-    shift_ = r.shift;
+        add_event(KeyReport{d.key.key, false, KeyAction::Release, d.key.plain});
 }
 
 }  // namespace numbrook

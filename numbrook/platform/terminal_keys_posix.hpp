@@ -3,13 +3,11 @@
 
 #include <termios.h>
 
-#include <array>
 #include <cstddef>
-#include <deque>
 #include <string>
 
 #include "nb_lib/key_decoder.hpp"
-#include "nb_lib/key_events.hpp"
+#include "numbrook/platform/held_keys.hpp"
 #include "numbrook/platform/terminal.hpp"
 
 namespace numbrook {
@@ -26,7 +24,7 @@ namespace numbrook {
 // reach the next line prompt. Ctrl-C read as a key interrupts the program; Ctrl-Z stops it
 // as SIGTSTP does. Once the program goes on after a stop, raw mode and the flags are set up
 // again and wait() says Redraw.
-class TerminalKeys : public nb_lib::KeyEvents {
+class TerminalKeys : public HeldKeys {
   public:
     // How long a terminal that answers no query is waited for, in milliseconds.
     static constexpr int answer_limit_ms = 300;
@@ -35,22 +33,17 @@ class TerminalKeys : public nb_lib::KeyEvents {
     explicit TerminalKeys(Terminal& terminal, bool ask_terminal = true,
                           int limit_ms = answer_limit_ms);
     ~TerminalKeys() override;
-    TerminalKeys(const TerminalKeys&) = delete;
-    TerminalKeys& operator=(const TerminalKeys&) = delete;
 
     bool ready(std::string* why) override;
-    nb_lib::Waited wait() override;
-    // Also takes what has reached the terminal already, without waiting.
-    bool more() override;
-    bool held(nb_lib::Key key, bool with_shift) const override;
-    void send_escape() override { leave_raw(); }
 
   private:
     enum class Kitty { Unknown, Yes, No };
-    bool enter_raw();
+    bool enter_raw() override;
     // Raw mode and the kitty flags again, after the program went on from a stop.
-    void resume();
-    void leave_raw();
+    void resume() override;
+    void leave_raw() override;
+    bool read_events() override;
+    void read_ready_events() override;
     void ask_for_kitty();
     // Reads what is there (waiting up to timeout_ms, -1 for ever, and no longer once a signal
     // came); *got tells whether bytes came. False at end of input, on a read error or on
@@ -59,20 +52,13 @@ class TerminalKeys : public nb_lib::KeyEvents {
     // Decodes the bytes read into events; complete: nothing more will come for them.
     void decode(bool complete);
     void queue(const nb_lib::Decoded& d);
-    void apply(const nb_lib::KeyReport& r);
 
-    Terminal& terminal_;
     bool ask_terminal_;
     int limit_ms_;
-    bool raw_ = false;
     Kitty kitty_ = Kitty::Unknown;
     termios raw_mode_{};
-    std::size_t depth_ = 0;   // the terminal's restore steps from before raw mode
-    unsigned continues_ = 0;  // the terminal's continues when raw mode was last set up
-    std::string pending_;     // bytes not decoded yet
-    std::deque<nb_lib::KeyReport> events_;  // decoded, not yet waited for
-    std::array<bool, nb_lib::key_count> held_{};
-    bool shift_ = false;
+    std::size_t depth_ = 0;  // the terminal's restore steps from before raw mode
+    std::string pending_;    // bytes not decoded yet
 };
 
 }  // namespace numbrook

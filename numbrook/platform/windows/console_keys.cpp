@@ -7,10 +7,8 @@
 
 namespace numbrook {
 
-using nb_lib::Key;
 using nb_lib::KeyAction;
 using nb_lib::KeyReport;
-using nb_lib::Waited;
 
 namespace {
 
@@ -22,7 +20,7 @@ HANDLE input_of(const Terminal& terminal) {
 
 }  // namespace
 
-ConsoleKeys::ConsoleKeys(Terminal& terminal) : terminal_(terminal) {}
+ConsoleKeys::ConsoleKeys(Terminal& terminal) : HeldKeys(terminal) {}
 
 ConsoleKeys::~ConsoleKeys() {
     leave_raw();
@@ -35,40 +33,13 @@ bool ConsoleKeys::ready(std::string* why) {
     return false;
 }
 
-bool ConsoleKeys::held(Key key, bool with_shift) const {
-    return held_[static_cast<std::size_t>(key)] && (!with_shift || shift_);
+bool ConsoleKeys::read_events() {
+    const Terminal::Woken woken = terminal_.wait(-1);
+    return !terminal_.interrupted() && (woken != Terminal::Woken::Input || read_records());
 }
 
-Waited ConsoleKeys::wait() {
-    if (terminal_.interrupted() || (!raw_ && !enter_raw())) {
-        leave_raw();
-        return Waited::Ended;
-    }
-    for (;;) {
-        if (!events_.empty()) {
-            const KeyReport r = events_.front();
-            events_.pop_front();
-            if (r.key == Key::Interrupt && r.action != KeyAction::Release) {
-                terminal_.interrupt();
-                leave_raw();
-                return Waited::Ended;
-            }
-            if (r.key == Key::Suspend) continue;
-            apply(r);
-            return Waited::Event;
-        }
-        const Terminal::Woken woken = terminal_.wait(-1);
-        if (terminal_.interrupted() || (woken == Terminal::Woken::Input && !read_records())) {
-            leave_raw();
-            return Waited::Ended;
-        }
-    }
-}
-
-bool ConsoleKeys::more() {
-    if (!raw_) return false;
-    if (events_.empty() && terminal_.wait(0) == Terminal::Woken::Input) read_records();
-    return !events_.empty();
+void ConsoleKeys::read_ready_events() {
+    if (terminal_.wait(0) == Terminal::Woken::Input) read_records();
 }
 
 bool ConsoleKeys::enter_raw() {
@@ -96,10 +67,8 @@ void ConsoleKeys::leave_raw() {
         FlushConsoleInputBuffer(in);
         raw_ = false;
     }
-    events_.clear();
     down_.fill(false);
-    held_.fill(false);
-    shift_ = false;
+    forget();
 }
 
 bool ConsoleKeys::read_records() {
@@ -115,18 +84,9 @@ bool ConsoleKeys::read_records() {
         bool& down = down_[static_cast<std::size_t>(r.key)];
         if (r.action == KeyAction::Press && down) r.action = KeyAction::Repeat;
         down = r.action != KeyAction::Release;
-        events_.push_back(r);
+        add_event(r);
     }
     return true;
-}
-
-void ConsoleKeys::apply(const KeyReport& r) {
-    if (r.key == Key::Shift) {
-        shift_ = r.action != KeyAction::Release;
-        return;
-    }
-    held_[static_cast<std::size_t>(r.key)] = r.action != KeyAction::Release;
-    shift_ = r.shift;
 }
 
 }  // namespace numbrook
