@@ -1,5 +1,3 @@
-#include "numbrook/platform/https_client.hpp"
-
 #include <curl/curl.h>
 #include <dlfcn.h>
 
@@ -8,6 +6,7 @@
 #include <string_view>
 
 #include "numbrook/platform/https_address.hpp"
+#include "numbrook/platform/https_client.hpp"
 
 namespace numbrook {
 

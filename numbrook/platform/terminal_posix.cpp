@@ -1,5 +1,3 @@
-#include "numbrook/platform/terminal.hpp"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,6 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "numbrook/platform/terminal.hpp"
 #include "numbrook/platform/write_all.hpp"
 
 namespace numbrook {

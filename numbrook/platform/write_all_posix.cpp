@@ -1,8 +1,8 @@
-#include "numbrook/platform/write_all.hpp"
-
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "numbrook/platform/write_all.hpp"
 
 namespace numbrook {
 

@@ -1,7 +1,5 @@
 // The key reader on a pseudo-terminal: raw mode on and off, the keys left unread when the
 // editor closes, events there already, and the ways out (signals, Ctrl-Z and going on).
-#include "numbrook/platform/terminal_keys_posix.hpp"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "numbrook/platform/terminal_keys_posix.hpp"
 #include "process/pty_support.hpp"
 
 namespace numbrook {
