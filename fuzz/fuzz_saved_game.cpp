@@ -23,57 +23,39 @@ std::string text_form(const SavedGame& g) {
     return out + g.version;
 }
 
-JsonValue of_kind(JsonValue::Kind kind) {
-    JsonValue v;
-    v.kind = kind;
-    return v;
-}
-
-JsonValue json_text(const std::string& s) {
-    JsonValue v = of_kind(JsonValue::Kind::String);
-    v.string = s;
-    return v;
-}
-
-JsonValue json_whole(const Whole& w) {
-    JsonValue v = of_kind(JsonValue::Kind::Whole);
-    v.whole = w;
-    return v;
-}
-
 JsonValue json_config(const ConfigNumber& n) {
-    if (const std::string* typed = std::get_if<std::string>(&n)) return json_text(*typed);
+    if (const std::string* typed = std::get_if<std::string>(&n)) return json_string(*typed);
     return json_whole(std::get<Whole>(n));
 }
 
 // The JSON form of a game as read, with the writer's keys.
 std::string json_form(const SavedGame& g) {
-    JsonValue rounds = of_kind(JsonValue::Kind::Object);
+    JsonValue rounds = json_object();
     for (std::size_t i = 0; i < g.rounds.size(); ++i) {
-        JsonValue r = of_kind(JsonValue::Kind::Object);
-        r.add("question", json_text(g.rounds[i].question));
-        r.add("time", json_text(g.rounds[i].time));
-        r.add("input", json_text(g.rounds[i].typed));
+        JsonValue r = json_object();
+        r.add("question", json_string(g.rounds[i].question));
+        r.add("time", json_string(g.rounds[i].time));
+        r.add("input", json_string(g.rounds[i].typed));
         rounds.add(std::to_string(i + 1), std::move(r));
     }
-    JsonValue doc = of_kind(JsonValue::Kind::Object);
+    JsonValue doc = json_object();
     doc.add("time_min", json_whole(g.minutes));
-    doc.add("time_sec", json_text(g.seconds));
-    doc.add("accu", json_text(g.accuracy));
+    doc.add("time_sec", json_string(g.seconds));
+    doc.add("accu", json_string(g.accuracy));
     doc.add("score", json_whole(g.score));
     doc.add("hi_combo", json_whole(g.highest_combo));
     doc.add("correct", json_whole(g.right));
     doc.add("wrong", json_whole(g.wrong));
     doc.add("gameround", std::move(rounds));
-    doc.add("time", json_text(save_time_text(g.saved_at)));
+    doc.add("time", json_string(save_time_text(g.saved_at)));
     doc.add("round", json_config(g.noround));
     doc.add("ran_num1", json_config(g.ran_num1));
     doc.add("ran_num2", json_config(g.ran_num2));
-    doc.add("add", json_text(g.add_key));
-    doc.add("minus", json_text(g.minus_key));
-    doc.add("multi", json_text(g.muti_key));
-    doc.add("div", json_text(g.div_key));
-    doc.add("version", json_text(g.version));
+    doc.add("add", json_string(g.add_key));
+    doc.add("minus", json_string(g.minus_key));
+    doc.add("multi", json_string(g.muti_key));
+    doc.add("div", json_string(g.div_key));
+    doc.add("version", json_string(g.version));
     return write_json(doc);
 }
 

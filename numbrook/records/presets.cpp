@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "numbrook/records/default_data.hpp"
+#include "numbrook/text/json.hpp"
 
 namespace numbrook {
 
@@ -16,32 +17,10 @@ std::string slot_key(std::size_t i) {
     return "slot" + std::to_string(i);
 }
 
-JsonValue json_bool(bool b) {
-    JsonValue v;
-    v.kind = JsonValue::Kind::Bool;
-    v.boolean = b;
-    return v;
-}
-
-JsonValue json_object() {
-    JsonValue v;
-    v.kind = JsonValue::Kind::Object;
-    return v;
-}
-
 JsonValue json_of(const SlotValue& value) {
-    JsonValue v;
-    if (const auto* s = std::get_if<std::string>(&value)) {
-        v.kind = JsonValue::Kind::String;
-        v.string = *s;
-    } else if (const auto* w = std::get_if<Whole>(&value)) {
-        v.kind = JsonValue::Kind::Whole;
-        v.whole = *w;
-    } else {
-        v.kind = JsonValue::Kind::Real;
-        v.real = std::get<double>(value);
-    }
-    return v;
+    if (const auto* s = std::get_if<std::string>(&value)) return json_string(*s);
+    if (const auto* w = std::get_if<Whole>(&value)) return json_whole(*w);
+    return json_real(std::get<double>(value));
 }
 
 std::optional<SlotValue> value_of(const JsonValue& v) {

@@ -6,139 +6,100 @@ namespace numbrook {
 
 namespace {
 
-JsonValue object() {
-    JsonValue v;
-    v.kind = JsonValue::Kind::Object;
-    return v;
-}
-
-JsonValue array() {
-    JsonValue v;
-    v.kind = JsonValue::Kind::Array;
-    return v;
-}
-
-JsonValue text(std::string s) {
-    JsonValue v;
-    v.kind = JsonValue::Kind::String;
-    v.string = std::move(s);
-    return v;
-}
-
 JsonValue optional_text(const std::optional<std::string>& s) {
-    return s ? text(*s) : JsonValue{};
-}
-
-JsonValue count(std::int64_t n) {
-    JsonValue v;
-    v.kind = JsonValue::Kind::Whole;
-    v.whole = whole_i64(n);
-    return v;
-}
-
-JsonValue real(double x) {
-    JsonValue v;
-    v.kind = JsonValue::Kind::Real;
-    v.real = x;
-    return v;
-}
-
-JsonValue boolean(bool b) {
-    JsonValue v;
-    v.kind = JsonValue::Kind::Bool;
-    v.boolean = b;
-    return v;
+    return s ? json_string(*s) : JsonValue{};
 }
 
 JsonValue date(std::int64_t day) {
-    return text(day_text(day));
+    return json_string(day_text(day));
 }
 
 // Right answers as a percentage of the questions; null without questions.
 JsonValue accuracy(std::int64_t right, std::int64_t questions) {
     if (questions == 0) return {};
-    return real(100.0 * static_cast<double>(right) / static_cast<double>(questions));
+    return json_real(100.0 * static_cast<double>(right) / static_cast<double>(questions));
 }
 
 JsonValue group(const GroupFigures& g, bool by_operation) {
-    JsonValue v = object();
+    JsonValue v = json_object();
     if (by_operation)
-        v.add("operation", text(g.operation));
+        v.add("operation", json_string(g.operation));
     else
-        v.add("digits", count(g.digits));
-    v.add("questions", count(g.questions));
-    v.add("right", count(g.right));
+        v.add("digits", json_whole(g.digits));
+    v.add("questions", json_whole(g.questions));
+    v.add("right", json_whole(g.right));
     v.add("accuracy", accuracy(g.right, g.questions));
-    v.add("median_seconds", real(g.median));
+    v.add("median_seconds", json_real(g.median));
     return v;
 }
 
 }  // namespace
 
 std::string report_json(const ProgressReport& rep) {
-    JsonValue doc = object();
+    JsonValue doc = json_object();
     doc.add("since", rep.since ? date(*rep.since) : JsonValue{});
     doc.add("today", date(rep.today));
-    doc.add("games", count(rep.games));
-    doc.add("questions", count(rep.questions));
-    doc.add("right", count(rep.right));
+    doc.add("games", json_whole(rep.games));
+    doc.add("questions", json_whole(rep.questions));
+    doc.add("right", json_whole(rep.right));
     doc.add("accuracy", accuracy(rep.right, rep.questions));
-    JsonValue days = array();
+    JsonValue days = json_array();
     for (const DayFigures& d : rep.calendar) {
-        JsonValue v = object();
+        JsonValue v = json_object();
         v.add("date", date(d.day));
-        v.add("games", count(d.games));
-        v.add("questions", count(d.questions));
+        v.add("games", json_whole(d.games));
+        v.add("questions", json_whole(d.questions));
         days.array.push_back(std::move(v));
     }
     doc.add("calendar", std::move(days));
-    JsonValue ops = array(), sizes = array();
+    JsonValue ops = json_array(), sizes = json_array();
     for (const GroupFigures& g : rep.by_operation) ops.array.push_back(group(g, true));
     for (const GroupFigures& g : rep.by_digits) sizes.array.push_back(group(g, false));
     doc.add("by_operation", std::move(ops));
     doc.add("by_digits", std::move(sizes));
-    JsonValue trend = array();
+    JsonValue trend = json_array();
     for (const TrendPoint& p : rep.trend) {
-        JsonValue v = object();
+        JsonValue v = json_object();
         v.add("date", date(p.day));
-        v.add("median_seconds", real(p.median));
+        v.add("median_seconds", json_real(p.median));
         trend.array.push_back(std::move(v));
     }
     doc.add("trend", std::move(trend));
-    JsonValue bests = array();
+    JsonValue bests = json_array();
     for (const SetupBests& b : rep.bests) {
-        JsonValue v = object();
-        v.add("rounds", text(b.setup.rounds));
-        v.add("range_from", text(b.setup.range_lo));
-        v.add("range_to", text(b.setup.range_hi));
-        v.add("operations", text(b.setup.operations));
-        v.add("mode", text(b.setup.mode));
-        v.add("games", count(b.games));
-        v.add("fastest_median_seconds", b.fastest_median ? real(*b.fastest_median) : JsonValue{});
+        JsonValue v = json_object();
+        v.add("rounds", json_string(b.setup.rounds));
+        v.add("range_from", json_string(b.setup.range_lo));
+        v.add("range_to", json_string(b.setup.range_hi));
+        v.add("operations", json_string(b.setup.operations));
+        v.add("mode", json_string(b.setup.mode));
+        v.add("games", json_whole(b.games));
+        v.add("fastest_median_seconds",
+              b.fastest_median ? json_real(*b.fastest_median) : JsonValue{});
         v.add("fastest_median_date", b.fastest_median ? date(b.fastest_day) : JsonValue{});
-        v.add("best_accuracy", real(b.best_accuracy));
+        v.add("best_accuracy", json_real(b.best_accuracy));
         v.add("best_accuracy_date", date(b.best_accuracy_day));
         bests.array.push_back(std::move(v));
     }
     doc.add("personal_bests", std::move(bests));
-    JsonValue slowest = array();
+    JsonValue slowest = json_array();
     for (const AnsweredQuestion& q : rep.slowest) {
-        JsonValue v = object();
-        v.add("question", text(q.question));
-        v.add("typed", text(q.typed));
+        JsonValue v = json_object();
+        v.add("question", json_string(q.question));
+        v.add("typed", json_string(q.typed));
         v.add("expected", optional_text(q.expected));
-        v.add("right", boolean(q.right));
-        v.add("seconds", real(q.seconds));
+        v.add("right", json_bool(q.right));
+        v.add("seconds", json_real(q.seconds));
         v.add("date", date(q.day));
         slowest.array.push_back(std::move(v));
     }
     doc.add("slowest", std::move(slowest));
-    JsonValue missed = array();
+    JsonValue missed = json_array();
     for (const MissedQuestion& q : rep.most_missed) {
-        JsonValue v = object();
-        v.add("question", text(q.question));
+        JsonValue v = json_object();
+        v.add("question", json_string(q.question));
         v.add("expected", optional_text(q.expected));
-        v.add("misses", count(q.misses));
+        v.add("misses", json_whole(q.misses));
         missed.array.push_back(std::move(v));
     }
     doc.add("most_missed", std::move(missed));

@@ -43,20 +43,6 @@ std::string valid_utf8_text(const std::string& text) {
     return out;
 }
 
-JsonValue json_string(std::string s) {
-    JsonValue v;
-    v.kind = JsonValue::Kind::String;
-    v.string = std::move(s);
-    return v;
-}
-
-JsonValue json_whole(const Whole& w) {
-    JsonValue v;
-    v.kind = JsonValue::Kind::Whole;
-    v.whole = w;
-    return v;
-}
-
 // A config number as held: the typed text as a string, a whole number as a number.
 JsonValue json_config(const ConfigNumber& n) {
     if (const std::string* typed = std::get_if<std::string>(&n)) return json_string(*typed);
@@ -66,12 +52,6 @@ JsonValue json_config(const ConfigNumber& n) {
 // The round's time as written: its rounded seconds with 4 significant digits.
 std::string round_time_text(const GameResults& res, std::size_t i) {
     return format_sig(res.round_times[i].seconds, 4);
-}
-
-JsonValue json_object() {
-    JsonValue v;
-    v.kind = JsonValue::Kind::Object;
-    return v;
 }
 
 }  // namespace

@@ -18,31 +18,18 @@ template <class... F>
 Overload(F...) -> Overload<F...>;
 
 JsonValue to_json(const SettingValue& v) {
-    JsonValue j;
-    std::visit(Overload{
-                   [&](bool b) {
-                       j.kind = JsonValue::Kind::Bool;
-                       j.boolean = b;
-                   },
-                   [&](const Whole& w) {
-                       j.kind = JsonValue::Kind::Whole;
-                       j.whole = w;
-                   },
-                   [&](double d) {
-                       j.kind = JsonValue::Kind::Real;
-                       j.real = d;
-                   },
-                   [&](const std::string& s) {
-                       j.kind = JsonValue::Kind::String;
-                       j.string = s;
-                   },
-                   [&](const OtherJson& o) {
-                       // Our own write_json text, so it always reads back.
-                       if (Result<JsonValue> kept = parse_json(o.text)) j = std::move(*kept);
-                   },
-               },
-               v);
-    return j;
+    return std::visit(Overload{
+                          [](bool b) { return json_bool(b); },
+                          [](const Whole& w) { return json_whole(w); },
+                          [](double d) { return json_real(d); },
+                          [](const std::string& s) { return json_string(s); },
+                          [](const OtherJson& o) {
+                              // Our own write_json text, so it always reads back.
+                              Result<JsonValue> kept = parse_json(o.text);
+                              return kept ? std::move(*kept) : JsonValue{};
+                          },
+                      },
+                      v);
 }
 
 // The setting value of a JSON member; null, arrays and objects are kept as they are.
@@ -180,8 +167,7 @@ Noted<Settings> load_setting(Files& files) {
 }
 
 std::string setting_json(const Settings& s) {
-    JsonValue doc;
-    doc.kind = JsonValue::Kind::Object;
+    JsonValue doc = json_object();
     for (std::size_t i = 0; i < setting_count; ++i)
         doc.add(std::string(setting_table[i].file_key), to_json(s.value[i]));
     return write_json(doc);

@@ -25,6 +25,52 @@ void JsonValue::add(std::string key, JsonValue value) {
 
 namespace {
 
+JsonValue of_kind(JsonValue::Kind kind) {
+    JsonValue v;
+    v.kind = kind;
+    return v;
+}
+
+}  // namespace
+
+JsonValue json_bool(bool b) {
+    JsonValue v = of_kind(JsonValue::Kind::Bool);
+    v.boolean = b;
+    return v;
+}
+
+JsonValue json_whole(Whole w) {
+    JsonValue v = of_kind(JsonValue::Kind::Whole);
+    v.whole = std::move(w);
+    return v;
+}
+
+JsonValue json_whole(std::int64_t n) {
+    return json_whole(whole_i64(n));
+}
+
+JsonValue json_real(double x) {
+    JsonValue v = of_kind(JsonValue::Kind::Real);
+    v.real = x;
+    return v;
+}
+
+JsonValue json_string(std::string s) {
+    JsonValue v = of_kind(JsonValue::Kind::String);
+    v.string = std::move(s);
+    return v;
+}
+
+JsonValue json_array() {
+    return of_kind(JsonValue::Kind::Array);
+}
+
+JsonValue json_object() {
+    return of_kind(JsonValue::Kind::Object);
+}
+
+namespace {
+
 // Deeper documents are refused, so that freeing or writing a value never exhausts the stack.
 constexpr std::size_t max_depth = 512;
 
@@ -99,12 +145,7 @@ class Builder {
     explicit Builder(std::deque<std::string>& numbers) : numbers_(numbers) {}
 
     bool Null() { return put(JsonValue{}); }
-    bool Bool(bool b) {
-        JsonValue v;
-        v.kind = JsonValue::Kind::Bool;
-        v.boolean = b;
-        return put(std::move(v));
-    }
+    bool Bool(bool b) { return put(json_bool(b)); }
     // Never called with kParseNumbersAsStringsFlag.
     bool Int(int) { return false; }
     bool Uint(unsigned) { return false; }
@@ -145,9 +186,7 @@ class Builder {
     }
 
     bool String(const char* str, rapidjson::SizeType length, bool) {
-        JsonValue v;
-        v.kind = JsonValue::Kind::String;
-        v.string.assign(str, length);
+        JsonValue v = json_string(std::string(str, length));
         // Raw bytes are validated by the reader; a lone \udc00..\udfff escape is not.
         if (!valid_utf8(v.string)) return fail("The surrogate pair in string is invalid");
         return put(std::move(v));

@@ -2,6 +2,7 @@
 // read with RapidJSON's SAX reader and written as the game's one-line text.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,6 +42,15 @@ struct JsonMember {
     std::string first;  // the key
     JsonValue second;   // the value
 };
+
+// Values made to be written: a member's value, or a container to add members or elements to.
+JsonValue json_bool(bool b);
+JsonValue json_whole(Whole w);
+JsonValue json_whole(std::int64_t n);
+JsonValue json_real(double x);
+JsonValue json_string(std::string s);
+JsonValue json_array();   // empty
+JsonValue json_object();  // empty
 
 // Parses one JSON document (NaN, Infinity and -Infinity accepted); fails with the fault and
 // its byte offset when the text is not JSON.

@@ -251,5 +251,21 @@ TEST(JsonWrite, ValuesBuiltInCode) {
     EXPECT_EQ(write_json(obj), R"({"r": 25.0, "w": -25, "\u00e9": -Infinity})");
 }
 
+// The builders give each kind with its value, as written and as read back.
+TEST(JsonWrite, BuiltValuesOfEveryKind) {
+    JsonValue list = json_array();
+    list.array = {json_bool(true), json_whole(std::int64_t{-9223372036854775807 - 1}),
+                  json_whole(Whole("123456789012345678901234567890")), json_real(0.1),
+                  json_string("a\"\x01")};
+    JsonValue doc = json_object();
+    doc.add("list", std::move(list));
+    doc.add("none", JsonValue{});
+    doc.add("empty", json_object());
+    const std::string text = write_json(doc);
+    EXPECT_EQ(text, R"({"list": [true, -9223372036854775808, 123456789012345678901234567890, 0.1, )"
+                    R"("a\"\u0001"], "none": null, "empty": {}})");
+    EXPECT_EQ(write_json(parse_ok(text)), text);
+}
+
 }  // namespace
 }  // namespace numbrook
