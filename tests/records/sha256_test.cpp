@@ -20,8 +20,8 @@ TEST(Sha256, StandardVectorsAndPaddingEdges) {
          "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
         {"a million a", std::string(1000000, 'a'),
          "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
-        // 55 bytes leave room for the length in the last block, 56 do not; 64 and 120 fill
-        // whole blocks before the padding.
+        // 55 bytes leave room for the padding and the length in their block, 56 and 63 do
+        // not; 64 fill a block whole; 119 and 120 are the first edge one block later.
         {"55 a", std::string(55, 'a'),
          "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
         {"56 a", std::string(56, 'a'),
