@@ -1,6 +1,6 @@
 // One redraw of the country selector (three streaming passes and the drawing) on the
 // shipped list and on a generated list of 1,000,000 countries, against the minimal
-// program of the same work: three plain reads of the file through a buffer of the same size.
+// program of the same work: three plain reads of the file through a buffer.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -117,8 +117,7 @@ void BM_LastPagePasses(benchmark::State& state) {
 }
 BENCHMARK(BM_LastPagePasses)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// One minimal streaming pass: the whole file through a 64 KiB buffer (the scanner's size),
-// touching every byte.
+// One minimal streaming pass: the whole file through a 64 KiB buffer, touching every byte.
 std::size_t plain_pass(const std::string& path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"),
                                                        &std::fclose);

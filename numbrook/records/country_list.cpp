@@ -5,13 +5,12 @@
 
 #include <algorithm>
 
-#include "numbrook/records/country_scan.hpp"
-
 namespace numbrook {
 
 namespace {
 
-using Pass = ListPass;
+// Which values a pass keeps: none (it counts), the names, or the codes.
+enum class Pass { Count, Names, Codes };
 
 // SAX handler over the list. depth counts the open containers: 1 inside the top-level
 // array, 2 inside one of its elements. Only an element object's own "name" and "code"
@@ -20,11 +19,6 @@ class ListHandler {
   public:
     ListHandler(Pass pass, std::uint64_t start, std::size_t size, std::vector<std::string>* out)
         : pass_(pass), start_(start), size_(size), out_(out) {}
-
-    Pass pass() const { return pass_; }
-    std::uint64_t start() const { return start_; }
-    std::size_t size() const { return size_; }
-    std::vector<std::string>* out() const { return out_; }
 
     bool not_list = false;  // the top-level value is not an array
     bool too_deep = false;  // containers nested beyond any sensible list
@@ -43,12 +37,14 @@ class ListHandler {
     bool String(const char* s, rapidjson::SizeType len, bool) {
         if (depth_ == 0) return root_is_not_list();
         if (depth_ == 2) {
+            // Only the elements of the page keep their value.
+            const bool kept = named >= start_;
             if (pending_ == Member::Name && !has_name_) {
                 has_name_ = true;
-                if (pass_ == Pass::Names) value_.assign(s, len);
+                if (pass_ == Pass::Names && kept) value_.assign(s, len);
             } else if (pending_ == Member::Code && !has_code_) {
                 has_code_ = true;
-                if (pass_ == Pass::Codes) value_.assign(s, len);
+                if (pass_ == Pass::Codes && kept) value_.assign(s, len);
             }
             pending_ = Member::Other;
         }
@@ -187,30 +183,15 @@ class SeamReadStream {
     bool eof_ = false;
 };
 
-// One pass over the file from its start through a fixed buffer: the quick scanner first; a
-// file it does not read (not a well-formed list) is read again by RapidJSON, which names
-// the fault.
 // The failure of a read of the list.
 Failure unreadable(const std::string& reason) {
     return fail("could not be read (" + reason + ")");
 }
 
+// One pass over the file from its start through a fixed buffer; a fault is named with its
+// byte offset.
 Status stream_list(Files& files, const std::string& path, ListHandler& handler) {
     Result<std::unique_ptr<InputStream>> file = files.open_read(path);
-    if (!file) return unreadable(file.reason());
-    std::vector<std::string>* out = handler.out();
-    const std::size_t kept = out ? out->size() : 0;
-    switch (scan_country_list(**file, handler.pass(), handler.start(), handler.size(), out,
-                              handler.named)) {
-        case ScanOutcome::Read:
-            return {};
-        case ScanOutcome::ReadFailed:
-            return unreadable((*file)->error());
-        case ScanOutcome::NotSure:
-            break;
-    }
-    if (out) out->resize(kept);
-    file = files.open_read(path);
     if (!file) return unreadable(file.reason());
     SeamReadStream in(**file);
     rapidjson::Reader reader;

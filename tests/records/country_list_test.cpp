@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "numbrook/records/country_scan.hpp"
 #include "support/country_lists.hpp"
 #include "support/doubles.hpp"
 #include "support/outcome.hpp"
@@ -75,8 +74,6 @@ TEST(CountryStream, PagesOfALongListAcrossBufferBoundaries) {
         }
     }
 }
-
-// ---------------------------------------------------------------- the quick scanner
 
 // What the readers must find, worked out on RapidJSON's document: every object element's
 // first string "name" and first string "code" member; nothing when the text is no list.
@@ -150,7 +147,7 @@ class ListMaker {
             "\\u00e9", "\\u4E2D", "\\u0000", "\xc3\xa9", "\xff", "\\ud83d\\ude00", "1"};
         std::string s = "\"";
         const int n = static_cast<int>(rng_() % 6);
-        // A surrogate pair (index 12) is rare: the quick scanner leaves it to RapidJSON.
+        // A surrogate pair (index 12) is rare.
         for (int i = 0; i < n; ++i) {
             const auto k = rng_() % 13;
             s += pieces[rng_() % 200 == 0 ? 12 : (k == 12 ? 13 : k)];
@@ -191,13 +188,13 @@ class ListMaker {
     std::mt19937 rng_;
 };
 
-// The readers (quick scanner, RapidJSON where it gives up) agree with the document reading,
-// on every page, and fail exactly where it fails.
+// The readers agree with the document reading, on every page, and fail exactly where it
+// fails.
 TEST(CountryStream, AgreesWithTheDocumentReadingOfRandomLists) {
     TempDir dir;
     DiskFiles files(dir.path());
     ListMaker maker(2024);
-    int lists = 0, faults = 0, scanned = 0;
+    int lists = 0, faults = 0;
     for (int round = 0; round < 300; ++round) {
         std::string text = maker.list();
         // Some faults past the first element: the early-stopping passes never see them.
@@ -214,13 +211,6 @@ TEST(CountryStream, AgreesWithTheDocumentReadingOfRandomLists) {
         }
         ++lists;
         ASSERT_EQ(*n, want->names.size());
-        Result<std::unique_ptr<InputStream>> f = files.open_read("list.json");
-        ASSERT_EQ(outcome(f), "ok");
-        std::uint64_t named = 0;
-        if (scan_country_list(**f, ListPass::Count, 0, 0, nullptr, named) == ScanOutcome::Read) {
-            ++scanned;
-            EXPECT_EQ(named, want->names.size());
-        }
         for (std::uint64_t start = 0; start <= *n; start += 3) {
             auto rows = read_country_rows(files, "list.json", start, 3);
             ASSERT_EQ(outcome(rows), "ok");
@@ -232,42 +222,44 @@ TEST(CountryStream, AgreesWithTheDocumentReadingOfRandomLists) {
         }
     }
     EXPECT_GT(lists, 150);
-    EXPECT_GT(scanned, 100);  // most lists are read by the quick scanner itself
     EXPECT_GT(faults, 20);
 }
 
-// The scanner itself reads the usual list and leaves the rest to the full reader.
-TEST(CountryStream, QuickScannerReadsWellFormedListsOnly) {
+// Lists with little in them, and texts that are not quite lists: what a page of them gives.
+TEST(CountryStream, SmallListsAndNearLists) {
     const struct {
         std::string text;
-        bool read;
+        std::string outcome;  // of the first page
+        std::vector<std::string> names;
     } cases[] = {
-        {R"([{"name": "A\u00e9\"", "code": "a"}, 3.5, null, [true]])", true},
-        {"[]", true},
-        {" [ ] \n", true},
-        {R"([{"name": "A"},])", false},   // trailing comma
-        {R"([{"name": "A"}] x)", false},  // text after the list
-        {R"({"name": "A"})", false},      // not a list
-        {"[1e5]", false},                 // exponents are left to RapidJSON
-        {R"(["\ud83d\ude00"])", false},   // surrogate pairs too
-        {"[\"a\x01\"]", false},           // a raw control character
-        {std::string("[]\0", 3), false},  // a NUL byte
-        {"\xef\xbb\xbf[]", false},        // a byte order mark
-        {"", false},
+        {R"([{"name": "A\u00e9\"", "code": "a"}, 3.5, null, [true]])", "ok", {"A\xc3\xa9\""}},
+        {"[]", "ok", {}},
+        {" [ ] \n", "ok", {}},
+        {R"([{"name": "A"}, 1e5, "\ud83d\ude00"])", "ok", {"A"}},
+        {R"([{"name": "A"},])",
+         "failed: is not a valid country list (byte 15: Invalid value.)",
+         {}},
+        {R"([{"name": "A"}] x)",
+         "failed: is not a valid country list (byte 16: The document root must not be followed "
+         "by other values.)",
+         {}},
+        {R"({"name": "A"})", "failed: is not a valid country list (not a JSON array)", {}},
+        {"[\"a\x01\"]",  // a raw control character
+         "failed: is not a valid country list (byte 3: Invalid escape character in string.)",
+         {}},
+        {std::string("[]\0", 3), "ok", {}},  // a NUL byte ends the text for RapidJSON
+        {"\xef\xbb\xbf[]", "failed: is not a valid country list (byte 0: Invalid value.)", {}},
+        {"", "failed: is not a valid country list (byte 0: The document is empty.)", {}},
     };
     TempDir dir;
     DiskFiles files(dir.path());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         dir.write("list.json", c.text);
-        Result<std::unique_ptr<InputStream>> f = files.open_read("list.json");
-        ASSERT_EQ(outcome(f), "ok");
-        std::vector<std::string> names;
-        std::uint64_t named = 0;
-        const ScanOutcome got = scan_country_list(**f, ListPass::Names, 0, 10, &names, named);
-        EXPECT_EQ(got == ScanOutcome::Read, c.read);
-        if (c.read && !names.empty()) {
-            EXPECT_EQ(names[0], "A\xc3\xa9\"");
+        const Result<CountryRows> rows = read_country_rows(files, "list.json", 0, 10);
+        EXPECT_EQ(outcome(rows), c.outcome);
+        if (rows) {
+            EXPECT_EQ(rows->names, c.names);
         }
     }
 }
