@@ -18,53 +18,35 @@ void save_profile(App& app) {
                           "); the new EXP is kept for this run only");
 }
 
+// The line of one of the day's multipliers.
+std::string day_line(const DayMultiplier& m) {
+    const std::string times = " : x" + whole_text(Whole(m.factor));
+    switch (m.boost) {
+        case DayBoost::Weekend:
+            return "Weekend Boost " + times;
+        case DayBoost::NewYear:
+            return "Happy New Year " + whole_text(Whole(m.number)) + times;
+        case DayBoost::Anniversary:
+            return "Numbrook " + pos_create(Whole(m.number)) + " Anniversary" + times;
+        case DayBoost::Christmas:
+            return "Merry Christmas!" + times;
+    }
+    return times;  // not reached: every multiplier is handled above
+}
+
 // Draws the points the game earns, line by line, and returns their total.
 Whole show_gain(App& app, Screen& sc, const GameResults& res) {
-    const GameConfig& c = app.record.setup;
-
-    const Whole n = config_whole(c.noround).value_or(whole_u64(app.record.rounds.size()));
-    const Whole base = n * 5;
+    const ExpGain gain = exp_gain(app.record, res, app.calendar.now());
     sc.line();
-    sc.line("Base Point     : " + config_text(c.noround) + " x 5 = " + whole_text(base));
-
-    const Whole d = deduction(base, wrong_percent(res.wrong_share));
-    sc.line("Point Deduct   : -" + whole_text(d));
-    Whole gain = base - d;
-
-    if (res.perfect) {
-        const Whole bonus = perfect_bonus(base);
-        gain += bonus;
-        sc.line("Perfect Score  : +" + whole_text(bonus));
-    }
-
-    const std::string_view day = weekday_abbr(app.calendar.now().weekday);
-    if (day == "Sat" || day == "Sun") {
-        sc.line("Weekend Boost  : x2");
-        gain *= 2;
-    }
-    LocalTime t = app.calendar.now();
-    if (t.day == 1 && t.month == 1) {
-        sc.line("Happy New Year " + std::to_string(t.year) + " : x3");
-        gain *= 3;
-    }
-    t = app.calendar.now();
-    if (t.day == 5 && t.month == 3) {
-        sc.line("Numbrook " + pos_create(Whole(t.year - 2023)) + " Anniversary : x3");
-        gain *= 3;
-    }
-    t = app.calendar.now();
-    if (t.day == 25 && t.month == 12) {
-        sc.line("Merry Christmas! : x3");
-        gain *= 3;
-    }
-    if (same_config_number(c.ran_num1, c.ran_num2)) {
-        sc.line("Same Number    : x0");
-        gain = 0;
-    }
+    sc.line("Base Point     : " + config_text(app.record.setup.noround) +
+            " x 5 = " + whole_text(gain.base));
+    sc.line("Point Deduct   : -" + whole_text(gain.deduction));
+    if (gain.perfect_bonus) sc.line("Perfect Score  : +" + whole_text(*gain.perfect_bonus));
+    for (const DayMultiplier& m : gain.days) sc.line(day_line(m));
+    if (gain.same_number) sc.line("Same Number    : x0");
     sc.line(std::string(43, '-'));
-    sc.line("Total Gain     : +" + whole_text(gain));
-
-    return gain;
+    sc.line("Total Gain     : +" + whole_text(gain.total));
+    return gain.total;
 }
 
 }  // namespace

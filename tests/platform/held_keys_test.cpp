@@ -53,14 +53,14 @@ class BatchKeys : public HeldKeys {
     std::deque<std::vector<KeyReport>> batches_;
 };
 
-KeyReport press(Key key, bool shift = false) {
-    return {key, shift, KeyAction::Press};
+KeyReport press(Key key, bool with_shift = false) {
+    return {key, with_shift, KeyAction::Press};
 }
-KeyReport release(Key key, bool shift = false) {
-    return {key, shift, KeyAction::Release};
+KeyReport release(Key key, bool with_shift = false) {
+    return {key, with_shift, KeyAction::Release};
 }
-KeyReport repeat(Key key, bool shift = false) {
-    return {key, shift, KeyAction::Repeat};
+KeyReport repeat(Key key, bool with_shift = false) {
+    return {key, with_shift, KeyAction::Repeat};
 }
 
 // Each event waited for and what it leaves held: A alone, with Shift and without it.

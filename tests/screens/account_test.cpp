@@ -41,7 +41,7 @@ std::string ask_name(const std::string& name, const std::string& answer) {
                                                       " ) ( Yes 1 | No 0 ) : " + answer});
 }
 
-const std::string invalid = "[Error] Invalid Input\n";
+const std::string invalid_line = "[Error] Invalid Input\n";
 const std::string two_countries =
     R"([{"name": "Aland", "code": "AX"}, {"name": "Brazil", "code": "BR"}])";
 
@@ -67,8 +67,9 @@ TEST_F(AccountTest, AccountScreenLeavesWithoutWriting) {
     for (std::string leave : {"x", "-"}) {
         SCOPED_TRACE(leave);
         h.console.output.clear();
-        EXPECT_TRANSCRIPT(account("z") + invalid + account("C") + invalid + account(leave),
-                          run({"z", "C", leave}));
+        EXPECT_TRANSCRIPT(
+            account("z") + invalid_line + account("C") + invalid_line + account(leave),
+            run({"z", "C", leave}));
     }
     EXPECT_EQ(h.files.writes, 0);
 }
@@ -78,8 +79,9 @@ TEST_F(AccountTest, NewProfileColoursAndLeavingWritesTheProfile) {
     for (std::string leave : {"x", "-"}) {
         SCOPED_TRACE(leave);
         h.console.output.clear();
-        EXPECT_TRANSCRIPT(account("c") + customize("?") + invalid + customize(leave) + account("x"),
-                          run({"c", "?", leave, "x"}));
+        EXPECT_TRANSCRIPT(
+            account("c") + customize("?") + invalid_line + customize(leave) + account("x"),
+            run({"c", "?", leave, "x"}));
         EXPECT_EQ(profile(), std::string(test_profile) + "line six\nline seven");
     }
     EXPECT_EQ(h.files.writes, 2);  // once per leaving, changed or not
@@ -96,12 +98,15 @@ TEST_F(AccountTest, NameConfirmationAnswers) {
         {{"Ann", "y"}, ask_name("Ann", "y"), "Ann"},
         {{"Ann", "0"}, ask_name("Ann", "0"), "Tester"},
         {{"Ann", "n"}, ask_name("Ann", "n"), "Tester"},
-        {{"Ann", "Y", "Bob", "1"}, ask_name("Ann", "Y") + invalid + ask_name("Bob", "1"), "Bob"},
+        {{"Ann", "Y", "Bob", "1"},
+         ask_name("Ann", "Y") + invalid_line + ask_name("Bob", "1"),
+         "Bob"},
         {{"Ann", "yes", "Bob", "n"},
-         ask_name("Ann", "yes") + invalid + ask_name("Bob", "n"),
+         ask_name("Ann", "yes") + invalid_line + ask_name("Bob", "n"),
          "Tester"},
         {{"Ann", "", "Cy Do", " 1", "Ann", "1"},
-         ask_name("Ann", "") + invalid + ask_name("Cy Do", " 1") + invalid + ask_name("Ann", "1"),
+         ask_name("Ann", "") + invalid_line + ask_name("Cy Do", " 1") + invalid_line +
+             ask_name("Ann", "1"),
          "Ann"},
         {{"", "1"}, ask_name("", "1"), ""},
     };
