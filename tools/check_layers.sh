@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fails when a source file includes a folder above its own layer. The layers, bottom up:
+# Fails when a source file includes a folder above its own layer, or when a source folder has
+# no row in ARCHITECTURE.md's table of layers. The layers, bottom up:
 #   text      exact texts: numbers, JSON, UTF-8, dates
 #   seams     the interfaces of the outside world (console, clock, calendar, random, files, HTTPS)
 #   game      the rules, with no input or output
@@ -59,5 +60,24 @@ while IFS= read -r file; do
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done < <(find numbrook nb_lib -name '*.cpp' -o -name '*.hpp' 2>/dev/null | sort)
 
-if [[ $status -eq 0 ]]; then echo "Layers: every include points down."; fi
+# Every source folder has its row in ARCHITECTURE.md's table of layers, and every row names a
+# folder that is there.
+rows=$(awk '/^## /{inside = ($0 == "## Layers")} inside && /^[|] `/' ARCHITECTURE.md |
+    sed -n 's/^| `\([^`]*\)`.*/\1/p')
+for dir in numbrook/*/ nb_lib/; do
+    if ! grep -qxF "$dir" <<<"$rows"; then
+        echo "ARCHITECTURE.md: the table of layers has no row for $dir"
+        status=1
+    fi
+done
+while IFS= read -r row; do
+    if [[ ! -d $row ]]; then
+        echo "ARCHITECTURE.md: the table of layers names $row, which is not a folder"
+        status=1
+    fi
+done <<<"$rows"
+
+if [[ $status -eq 0 ]]; then
+    echo "Layers: every include points down, every source folder is in ARCHITECTURE.md."
+fi
 exit $status
