@@ -15,10 +15,8 @@
 #include "numbrook/platform/system.hpp"
 #include "numbrook/platform/system_random.hpp"
 #include "numbrook/platform/terminal.hpp"
-#include "numbrook/program/coach_command.hpp"
 #include "numbrook/program/command_line.hpp"
-#include "numbrook/program/history_commands.hpp"
-#include "numbrook/program/program.hpp"
+#include "numbrook/program/startup.hpp"
 
 namespace {
 
@@ -42,10 +40,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     const numbrook::CommandLine command = numbrook::read_command_line(args);
     numbrook::write_bytes_as_they_are();
-    const bool command_runs = command.request == numbrook::Request::Stats ||
-                              command.request == numbrook::Request::Import ||
-                              command.request == numbrook::Request::Coach;
-    if (command.request != numbrook::Request::Play && !command_runs) {
+    const bool command_runs = command.request != numbrook::Request::Help &&
+                              command.request != numbrook::Request::Version &&
+                              command.request != numbrook::Request::Misuse;
+    if (!command_runs) {
         std::FILE* out = command.request == numbrook::Request::Misuse ? stderr : stdout;
         std::fputs(command.text.c_str(), out);
         // A help or version text that could not be written is a failure.
@@ -61,21 +59,10 @@ int main(int argc, char** argv) {
     numbrook::HttpsClient https({}, {}, [&terminal] { return terminal.interrupted(); });
     const std::unique_ptr<nb_lib::KeyEvents> keys = numbrook::make_key_reader(terminal);
     numbrook::App app(numbrook::Seams{console, clock, calendar, random, files, https, *keys});
-    const bool no_color = no_color_asked();
-    int status = 0;
-    if (command.request == numbrook::Request::Stats) {
-        ErrorOutput errors;
-        // The report in colour only on a terminal.
-        const bool colour = isatty(STDOUT_FILENO) == 1 && !no_color;
-        status = numbrook::run_stats(app, command, colour, errors);
-    } else if (command.request == numbrook::Request::Import) {
-        status = numbrook::run_import(app, command);
-    } else if (command.request == numbrook::Request::Coach) {
-        status = numbrook::run_coach(app, command);
-    } else {
-        status =
-            numbrook::run(app, {.record_history = command.record_history, .no_color = no_color});
-    }
+    const numbrook::Environment env{.no_color = no_color_asked(),
+                                    .output_is_terminal = isatty(STDOUT_FILENO) == 1};
+    ErrorOutput errors;
+    const int status = numbrook::run_command(app, command, env, errors);
     console.flush();
     return status;
 }

@@ -1,6 +1,8 @@
 #include "numbrook/program/coach_command.hpp"
 
 #include "numbrook/game/question.hpp"
+#include "numbrook/program/command_history.hpp"
+#include "numbrook/program/startup.hpp"
 #include "numbrook/records/coach_facts.hpp"
 #include "numbrook/records/coach_record.hpp"
 #include "numbrook/records/history.hpp"
@@ -30,21 +32,10 @@ NewFactRule new_fact_rule(const CoachOptions& options, const std::optional<Histo
     return rule;
 }
 
-int run_coach(App& app, const CommandLine& command) {
+int coach_command(App& app, const CommandLine& command, Started& started) {
     const CoachOptions& o = command.coach;
-    Noted<Settings> setting = load_setting(app.files);
-    app.setting = std::move(setting.value);
-    app.pal = change_col(app.setting);
     Screen sc = app.screen();
-    sc.notice(setting.notice);
-
-    OpenedHistory opening;
-    if (const Status made = app.files.make_dir("data"); !made)
-        opening.problem = "[Error] Cannot create the folder data: " + made.reason();
-    else
-        opening = History::open(app.files, HistoryAccess::Record);
-    if (!opening.problem.empty()) sc.line(opening.problem + "; the session is not recorded");
-    std::unique_ptr<History> h = std::move(opening.history);
+    History* h = started.history->get();
 
     const LocalTime now = app.calendar.now();
     const std::int64_t today = day_number(now.year, now.month, now.day);
@@ -64,7 +55,7 @@ int run_coach(App& app, const CommandLine& command) {
                 !met ? met.reason() : (!setup ? setup.reason() : counted.reason());
             sc.line("[Error] Could not read the history (" + why +
                     "); the session is not recorded");
-            h.reset();
+            h = nullptr;
         }
     }
     // The table holds the most urgent and the weakest facts; the rest are looked up.
@@ -109,6 +100,10 @@ int run_coach(App& app, const CommandLine& command) {
     summary.due_in_a_week = due_by(today + 7);
     show_coach_summary(sc, summary);
     return 0;
+}
+
+int run_coach(App& app, const CommandLine& command) {
+    return run_command(app, command, Environment{}, app.console);
 }
 
 }  // namespace numbrook

@@ -1,67 +1,45 @@
 #include "numbrook/program/command_line.hpp"
 
+#include <algorithm>
+
 #include "numbrook/game/version.hpp"
+#include "numbrook/program/commands.hpp"
 #include "numbrook/records/history_session.hpp"
 
 namespace numbrook {
 
 namespace {
 
-constexpr const char* usage_lines =
-    "Usage: numbrook [--no-history]\n"
-    "       numbrook stats [--since DATE] [--json | --csv]\n"
-    "       numbrook import FILE...\n"
-    "       numbrook coach [--questions N | --minutes M] [--ops OPS] [--range LO HI]\n"
-    "                      [--target SECONDS]\n"
-    "       numbrook --help | --version\n";
+// The help's lines about a command's flags: the flag and its values in a column as wide as the
+// widest of them, then its help, the help's further lines under its first.
+std::string flag_lines(std::span<const Flag> flags) {
+    std::size_t width = 0;
+    for (const Flag& f : flags) width = std::max(width, f.shown().size());
+    std::string out;
+    for (const Flag& f : flags) {
+        const std::string shown = f.shown();
+        out += "      " + shown + std::string(width - shown.size() + 2, ' ');
+        std::string_view help = f.help;
+        for (std::size_t cut; (cut = help.find('\n')) != std::string_view::npos;
+             help.remove_prefix(cut + 1))
+            out.append(help.substr(0, cut)).append("\n").append(6 + width + 2, ' ');
+        out.append(help).append("\n");
+    }
+    return out;
+}
 
-std::string help_text() {
-    return std::string(usage_lines) +
-           "Numbrook, a console game that drills mental arithmetic: timed questions over a\n"
-           "number range you choose, live accuracy, combo and score, results with timing\n"
-           "statistics and a player profile that levels up with every game.\n"
-           "\n"
-           "The game plays in the folder it is started in and keeps its files there:\n"
-           "data/ (settings, profile, presets, country list, the history of games in\n"
-           "data/history.sqlite3) and saves/ (saved games).\n"
-           "The installed numbrook command starts it in the player's folder instead:\n"
-           "$NUMBROOK_HOME, else $XDG_DATA_HOME/numbrook, else ~/.local/share/numbrook,\n"
-           "created on first use.\n"
-           "\n"
-           "Every game that reaches its results is recorded in the history.\n"
-           "      --no-history  play without recording games in the history\n"
-           "\n"
-           "Commands:\n"
-           "  stats         the progress report: games and questions played, a calendar of\n"
-           "                the last 12 weeks, times and accuracy per operation and operand\n"
-           "                size, the trend of the last 30 games, personal bests per setup,\n"
-           "                the slowest and the most missed questions\n"
-           "      --since DATE  only games played on or after DATE (YYYY-MM-DD, local time)\n"
-           "      --json        the report as one JSON document\n"
-           "      --csv         one row per question instead of the report\n"
-           "  import FILE...  adds saved games (JSON or text) to the history; a file\n"
-           "                imported before is skipped\n"
-           "  coach         a session that drills the facts you miss: the facts due first\n"
-           "                (missed or slow ones come back the same day, known ones after\n"
-           "                1, 3, 7 and 21 days), then new ones; a missed or slow answer\n"
-           "                shows the right one at once and comes back a few questions\n"
-           "                later; at a terminal the summary also shows the thinking time\n"
-           "                (to the first key) and the typing time (from it to Enter)\n"
-           "      --questions N     ask N questions (default 20)\n"
-           "      --minutes M       ask until M minutes have passed\n"
-           "      --ops OPS         the operations, any of + - x / (default: those of the\n"
-           "                        last game, or + and x)\n"
-           "      --range LO HI     the numbers of new facts (default: the range of the\n"
-           "                        last game, or 2 to 12)\n"
-           "      --target SECONDS  the time an answer must take at most to count as known\n"
-           "                        (default: your median time, at most 3 seconds)\n"
-           "\n"
-           "      --help     display this help and exit\n"
-           "      --version  output version information and exit\n"
-           "\n"
-           "Exit status: 0 when the game or command ends, 1 when a command fails (import:\n"
-           "some file could not be imported), 2 for an unexpected argument.\n"
-           "Full documentation: man 6 numbrook\n";
+// The help's lines about a command: its word and operands, then its summary beside and under
+// them, then its flags.
+std::string command_lines(const Command& c) {
+    constexpr std::size_t summary_column = 16;
+    std::string label(c.name);
+    if (!c.operands.empty()) label.append(" ").append(c.operands);
+    std::string out = "  " + label + std::string(std::max<std::size_t>(2, 14 - label.size()), ' ');
+    std::string_view summary = c.summary;
+    for (std::size_t cut; (cut = summary.find('\n')) != std::string_view::npos;
+         summary.remove_prefix(cut + 1))
+        out.append(summary.substr(0, cut)).append("\n").append(summary_column, ' ');
+    return out.append(summary).append("\n") + flag_lines(c.flags);
 }
 
 // An argument as it may be shown on a terminal: control characters become '?'.
@@ -85,41 +63,15 @@ CommandLine text_request(Request request, std::string text) {
 CommandLine misuse(const std::string& message) {
     CommandLine c;
     c.request = Request::Misuse;
-    c.text = "numbrook: " + message + "\n" + usage_lines +
+    c.text = "numbrook: " + message + "\n" + usage_lines() +
              "Try 'numbrook --help' for more information.\n";
     c.status = 2;
     return c;
 }
 
-CommandLine unexpected(const std::string& arg) {
-    return misuse("unexpected argument '" + shown(arg) + "'");
-}
-
-CommandLine stats_command(const std::vector<std::string>& args) {
-    CommandLine c;
-    c.request = Request::Stats;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--json" || a == "--csv") {
-            const ReportFormat f = a == "--json" ? ReportFormat::Json : ReportFormat::Csv;
-            if (c.format != ReportFormat::Terminal && c.format != f)
-                return misuse("--json and --csv cannot go together");
-            c.format = f;
-        } else if (a == "--since" || a.starts_with("--since=")) {
-            std::string date;
-            if (a == "--since") {
-                if (i + 1 == args.size()) return misuse("--since needs a date (YYYY-MM-DD)");
-                date = args[++i];
-            } else {
-                date = a.substr(8);
-            }
-            c.since = read_day_text(date);
-            if (!c.since) return misuse("invalid date '" + shown(date) + "' (YYYY-MM-DD)");
-        } else {
-            return unexpected(a);
-        }
-    }
-    return c;
+// The usage error of an argument nothing takes.
+std::string unexpected(const std::string& arg) {
+    return "unexpected argument '" + shown(arg) + "'";
 }
 
 // A whole number from 1 to most.
@@ -136,7 +88,7 @@ std::optional<double> positive_argument(const std::string& text, double most) {
     return v;
 }
 
-// The operations named by a text of + - x / (also * and ÷), in the order add, sub, mul, div.
+// The operations named by a text of + - x / (also * and \u00f7), in the order add, sub, mul, div.
 std::optional<std::vector<Operation>> operations_argument(const std::string& text) {
     bool on[4] = {false, false, false, false};
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -163,77 +115,167 @@ std::optional<std::vector<Operation>> operations_argument(const std::string& tex
     return ops;
 }
 
-CommandLine coach_command(const std::vector<std::string>& args) {
-    // The most a session may ask or last.
-    constexpr std::int64_t most_questions = 1000000;
-    constexpr double most_minutes = 24 * 60, most_seconds = 3600;
-    CommandLine c;
-    c.request = Request::Coach;
-    CoachOptions& o = c.coach;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool takes_value = a == "--questions" || a == "--minutes" || a == "--ops" ||
-                                 a == "--range" || a == "--target";
-        if (!takes_value) return unexpected(a);
-        const std::size_t values = a == "--range" ? 2 : 1;
-        if (i + values >= args.size())
-            return misuse(a + (values == 2 ? " needs two numbers" : " needs a value"));
-        const std::string& v = args[i + 1];
-        if (a == "--questions") {
-            o.questions = count_argument(v, most_questions);
-            if (!o.questions) return misuse("invalid number of questions '" + shown(v) + "'");
-        } else if (a == "--minutes") {
-            o.minutes = positive_argument(v, most_minutes);
-            if (!o.minutes) return misuse("invalid number of minutes '" + shown(v) + "'");
-        } else if (a == "--target") {
-            o.target = positive_argument(v, most_seconds);
-            if (!o.target) return misuse("invalid time target '" + shown(v) + "'");
-        } else if (a == "--ops") {
-            std::optional<std::vector<Operation>> ops = operations_argument(v);
-            if (!ops) return misuse("invalid operations '" + shown(v) + "' (any of + - x /)");
-            o.ops = std::move(*ops);
-        } else {
-            const std::optional<Whole> lo = parse_whole(v), hi = parse_whole(args[i + 2]);
-            if (!lo || !hi || *lo > *hi)
-                return misuse("invalid range '" + shown(v) + " " + shown(args[i + 2]) +
-                              "' (two whole numbers, the lower first)");
-            o.range = std::make_pair(*lo, *hi);
-        }
-        i += values;
-    }
-    if (o.questions && o.minutes) return misuse("--questions and --minutes cannot go together");
-    return c;
+// Whether the argument is one of the program's own flags or the game's.
+bool lone_option(const std::string& arg) {
+    for (const Flag& f : program_flags())
+        if (f.name == arg) return true;
+    return command_for(Request::Play).flag(arg) != nullptr;
 }
 
 }  // namespace
 
-CommandLine read_command_line(const std::vector<std::string>& args) {
-    if (args.empty()) return {};
-    if (args[0] == "stats") return stats_command(args);
-    if (args[0] == "coach") return coach_command(args);
-    if (args[0] == "import") {
-        if (args.size() == 1) return misuse("import needs at least one FILE");
-        CommandLine c;
-        c.request = Request::Import;
-        c.files.assign(args.begin() + 1, args.end());
-        return c;
+std::string usage_lines() {
+    std::string out = "Usage: numbrook";
+    for (const Command& c : commands()) {
+        std::string head =
+            c.name.empty() ? "Usage: numbrook" : "       numbrook " + std::string(c.name);
+        if (!c.name.empty()) out += "\n" + head;
+        const std::string args = c.synopsis(head.size() + 1);
+        if (!args.empty()) out += " " + args;
     }
+    out += "\n       numbrook";
+    const char* sep = " ";
+    for (const Flag& f : program_flags()) {
+        out.append(sep).append(f.name);
+        sep = " | ";
+    }
+    return out + "\n";
+}
+
+std::string help_text() {
+    const Command& game = command_for(Request::Play);
+    std::string out =
+        usage_lines() +
+        "Numbrook, a console game that drills mental arithmetic: timed questions over a\n"
+        "number range you choose, live accuracy, combo and score, results with timing\n"
+        "statistics and a player profile that levels up with every game.\n"
+        "\n"
+        "The game plays in the folder it is started in and keeps its files there:\n"
+        "data/ (settings, profile, presets, country list, the history of games in\n"
+        "data/history.sqlite3) and saves/ (saved games).\n"
+        "The installed numbrook command starts it in the player's folder instead:\n"
+        "$NUMBROOK_HOME, else $XDG_DATA_HOME/numbrook, else ~/.local/share/numbrook,\n"
+        "created on first use.\n"
+        "\n";
+    out.append(game.summary).append("\n");
+    out += flag_lines(game.flags) + "\nCommands:\n";
+    for (const Command& c : commands())
+        if (!c.name.empty()) out += command_lines(c);
+    out += "\n" + flag_lines(program_flags()) +
+           "\n"
+           "Exit status: 0 when the game or command ends, 1 when a command fails (import:\n"
+           "some file could not be imported), 2 for an unexpected argument.\n"
+           "Full documentation: man 6 numbrook\n";
+    return out;
+}
+
+std::optional<std::string> read_game_args(std::span<const std::string> args, CommandLine& c) {
+    if (args.empty()) return std::nullopt;
     if (args.size() == 1 && args[0] == "--no-history") {
-        CommandLine c;
         c.record_history = false;
-        return c;
+        return std::nullopt;
     }
-    if (args.size() == 1 && args[0] == "--help") return text_request(Request::Help, help_text());
-    if (args.size() == 1 && args[0] == "--version")
-        return text_request(Request::Version,
-                            std::string("numbrook ") + VERSION + "\nStage: " + stage + "\n");
     // The first argument that is not an option, or the one after a lone option.
     std::size_t bad = 0;
-    while (bad < args.size() &&
-           (args[bad] == "--help" || args[bad] == "--version" || args[bad] == "--no-history"))
-        ++bad;
+    while (bad < args.size() && lone_option(args[bad])) ++bad;
     if (bad == args.size()) bad = 1;
     return unexpected(args[bad]);
+}
+
+std::optional<std::string> read_stats_args(std::span<const std::string> args, CommandLine& c) {
+    const Command& stats = command_for(Request::Stats);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool joined = a.starts_with("--since=");
+        const Flag* f = stats.flag(joined ? std::string_view("--since") : std::string_view(a));
+        if (f == nullptr) return unexpected(a);
+        if (f->name == "--since") {
+            std::string date;
+            if (!joined) {
+                if (i + 1 == args.size()) return "--since needs a date (YYYY-MM-DD)";
+                date = args[++i];
+            } else {
+                date = a.substr(8);
+            }
+            c.since = read_day_text(date);
+            if (!c.since) return "invalid date '" + shown(date) + "' (YYYY-MM-DD)";
+        } else {
+            const ReportFormat form = f->name == "--json" ? ReportFormat::Json : ReportFormat::Csv;
+            if (c.format != ReportFormat::Terminal && c.format != form)
+                return "--json and --csv cannot go together";
+            c.format = form;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> read_import_args(std::span<const std::string> args, CommandLine& c) {
+    if (args.empty()) return "import needs at least one FILE";
+    c.files.assign(args.begin(), args.end());
+    return std::nullopt;
+}
+
+std::optional<std::string> read_coach_args(std::span<const std::string> args, CommandLine& c) {
+    // The most a session may ask or last.
+    constexpr std::int64_t most_questions = 1000000;
+    constexpr double most_minutes = 24 * 60, most_seconds = 3600;
+    const Command& coach = command_for(Request::Coach);
+    CoachOptions& o = c.coach;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const Flag* f = coach.flag(a);
+        if (f == nullptr) return unexpected(a);
+        const std::size_t values = f->value_count();
+        if (i + values >= args.size())
+            return a + (values == 2 ? " needs two numbers" : " needs a value");
+        const std::string& v = args[i + 1];
+        if (a == "--questions") {
+            o.questions = count_argument(v, most_questions);
+            if (!o.questions) return "invalid number of questions '" + shown(v) + "'";
+        } else if (a == "--minutes") {
+            o.minutes = positive_argument(v, most_minutes);
+            if (!o.minutes) return "invalid number of minutes '" + shown(v) + "'";
+        } else if (a == "--target") {
+            o.target = positive_argument(v, most_seconds);
+            if (!o.target) return "invalid time target '" + shown(v) + "'";
+        } else if (a == "--ops") {
+            std::optional<std::vector<Operation>> ops = operations_argument(v);
+            if (!ops) return "invalid operations '" + shown(v) + "' (any of + - x /)";
+            o.ops = std::move(*ops);
+        } else {
+            const std::optional<Whole> lo = parse_whole(v), hi = parse_whole(args[i + 2]);
+            if (!lo || !hi || *lo > *hi)
+                return "invalid range '" + shown(v) + " " + shown(args[i + 2]) +
+                       "' (two whole numbers, the lower first)";
+            o.range = std::make_pair(*lo, *hi);
+        }
+        i += values;
+    }
+    if (o.questions && o.minutes)
+        return std::string("--questions and --minutes cannot go together");
+    return std::nullopt;
+}
+
+CommandLine read_command_line(const std::vector<std::string>& args) {
+    CommandLine c;
+    const std::span<const std::string> all(args);
+    const Command* command = &command_for(Request::Play);
+    std::span<const std::string> rest = all;
+    if (!args.empty())
+        for (const Command& row : commands())
+            if (!row.name.empty() && args[0] == row.name) {
+                command = &row;
+                rest = all.subspan(1);
+            }
+    if (command->name.empty() && args.size() == 1) {
+        if (args[0] == "--help") return text_request(Request::Help, help_text());
+        if (args[0] == "--version")
+            return text_request(Request::Version,
+                                std::string("numbrook ") + VERSION + "\nStage: " + stage + "\n");
+    }
+    c.request = command->request;
+    if (const std::optional<std::string> wrong = command->read(rest, c)) return misuse(*wrong);
+    return c;
 }
 
 }  // namespace numbrook

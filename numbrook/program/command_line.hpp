@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,7 +44,18 @@ struct CommandLine {
     CoachOptions coach;                            // Coach
 };
 
-// Reads the arguments after the program's name.
+// Reads the arguments after the program's name, through the table of commands.
 CommandLine read_command_line(const std::vector<std::string>& args);
+
+// The help text and the usage lines (usage errors end with them), from the table of commands.
+std::string help_text();
+std::string usage_lines();
+
+// The reading of each command's arguments (after its command word; all of them for the game),
+// for its row in the table: nullopt when they are right, else the usage error's message.
+std::optional<std::string> read_game_args(std::span<const std::string> args, CommandLine& c);
+std::optional<std::string> read_stats_args(std::span<const std::string> args, CommandLine& c);
+std::optional<std::string> read_import_args(std::span<const std::string> args, CommandLine& c);
+std::optional<std::string> read_coach_args(std::span<const std::string> args, CommandLine& c);
 
 }  // namespace numbrook

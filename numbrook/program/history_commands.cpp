@@ -1,5 +1,7 @@
 #include "numbrook/program/history_commands.hpp"
 
+#include "numbrook/program/command_history.hpp"
+#include "numbrook/program/startup.hpp"
 #include "numbrook/records/history_import.hpp"
 #include "numbrook/records/history_report.hpp"
 #include "numbrook/records/report_json.hpp"
@@ -13,19 +15,6 @@ namespace {
 
 // The most a saved game may hold to be imported.
 constexpr std::size_t max_saved_game = 64 << 20;
-
-// The settings and palette the report is coloured with; the settings file is only read.
-void load_colours(App& app, bool colour, Console& errors) {
-    if (app.files.is_file(setting_path)) {
-        auto [setting, notice] = load_setting(app.files);
-        app.setting = std::move(setting);
-        if (!notice.empty()) errors.write(notice + "\n");
-    } else {
-        app.setting = default_settings(app.files.root());
-    }
-    if (!colour) app.setting.set(SettingKey::NoColor, true);
-    app.pal = change_col(app.setting);
-}
 
 // One line about a file: imported, skipped, or why not; false when it was not imported.
 bool import_one(History& h, Files& files, const std::string& path, Console& out) {
@@ -63,18 +52,10 @@ bool import_one(History& h, Files& files, const std::string& path, Console& out)
 
 }  // namespace
 
-std::unique_ptr<History> open_history_for_play(App& app) {
-    OpenedHistory opening = History::open(app.files, HistoryAccess::Record);
-    if (!opening.problem.empty())
-        app.screen().line(opening.problem + "; games are not recorded in the history");
-    return std::move(opening.history);
-}
-
-int run_stats(App& app, const CommandLine& command, bool colour, Console& errors) {
-    OpenedHistory opening = History::open(app.files, HistoryAccess::Read);
-    if (!opening.problem.empty()) errors.write(opening.problem + "\n");
-    const std::unique_ptr<History> h = std::move(opening.history);
-    if (h == nullptr && !opening.missing) return 1;
+int stats_command(App& app, const CommandLine& command, Started& started) {
+    Console& errors = started.errors;
+    History* h = started.history->get();
+    if (h == nullptr && !started.history->missing()) return 1;
     if (command.format == ReportFormat::Csv) {
         if (h == nullptr) {
             app.console.write(history_csv_header);
@@ -87,7 +68,7 @@ int run_stats(App& app, const CommandLine& command, bool colour, Console& errors
     }
     const LocalTime now = app.calendar.now();
     const Result<ProgressReport> rep =
-        progress_report(h.get(), command.since, day_number(now.year, now.month, now.day));
+        progress_report(h, command.since, day_number(now.year, now.month, now.day));
     if (!rep) {
         errors.write("[Error] Could not read the history (" + rep.reason() + ")\n");
         return 1;
@@ -96,27 +77,26 @@ int run_stats(App& app, const CommandLine& command, bool colour, Console& errors
         app.console.write(report_json(*rep));
         return 0;
     }
-    load_colours(app, colour, errors);
     Screen sc = app.screen();
     show_progress_report(sc, *rep);
     return 0;
 }
 
-int run_import(App& app, const CommandLine& command) {
-    if (const Status made = app.files.make_dir("data"); !made) {
-        app.console.write("[Error] Cannot create the folder data: " + made.reason() + "\n");
-        return 1;
-    }
-    OpenedHistory opening = History::open(app.files, HistoryAccess::Record);
-    const std::unique_ptr<History> h = std::move(opening.history);
-    if (h == nullptr) {
-        app.console.write(opening.problem + "; nothing was imported\n");
-        return 1;
-    }
+int import_command(App& app, const CommandLine& command, Started& started) {
+    History* h = started.history->get();
+    if (h == nullptr) return 1;
     bool all = true;
     for (const std::string& path : command.files)
         all = import_one(*h, app.files, path, app.console) && all;
     return all ? 0 : 1;
+}
+
+int run_stats(App& app, const CommandLine& command, bool colour, Console& errors) {
+    return run_command(app, command, Environment{.output_is_terminal = colour}, errors);
+}
+
+int run_import(App& app, const CommandLine& command) {
+    return run_command(app, command, Environment{}, app.console);
 }
 
 }  // namespace numbrook

@@ -1,0 +1,41 @@
+#include "numbrook/program/command_history.hpp"
+
+#include "numbrook/records/history_header.hpp"
+
+namespace numbrook {
+
+CommandHistory::CommandHistory(Files& files, HistoryAccess access, Console& out,
+                               std::string otherwise)
+    : files_(files), access_(access), out_(out), otherwise_(std::move(otherwise)) {}
+
+void CommandHistory::say(const std::string& problem) {
+    out_.write(problem + (otherwise_.empty() ? "" : "; " + otherwise_) + "\n");
+}
+
+bool CommandHistory::look() {
+    const HistoryLook look = look_at_history(files_, access_ == HistoryAccess::Record);
+    missing_ = look.missing && access_ == HistoryAccess::Read;
+    if (look.problem.empty()) return true;
+    say(look.problem);
+    refused_ = true;
+    return false;
+}
+
+History* CommandHistory::get() {
+    if (history_ || refused_ || missing_) return history_.get();
+    OpenedHistory opening = History::open(files_, access_);
+    history_ = std::move(opening.history);
+    missing_ = opening.missing;
+    if (!opening.problem.empty()) say(opening.problem);
+    if (!history_) refused_ = true;
+    return history_.get();
+}
+
+Status CommandHistory::record_game(const GameRecord& r, const GameResults& res,
+                                   const LocalTime& when) {
+    History* h = get();
+    if (h == nullptr) return {};
+    return h->record_game(r, res, when);
+}
+
+}  // namespace numbrook

@@ -1,0 +1,175 @@
+#include "numbrook/program/commands.hpp"
+
+#include "numbrook/program/coach_command.hpp"
+#include "numbrook/program/history_commands.hpp"
+#include "numbrook/program/program.hpp"
+
+namespace numbrook {
+
+namespace {
+
+// A usage line is at most this wide.
+constexpr std::size_t usage_width = 79;
+
+constexpr Flag game_flags[] = {
+    {"--no-history", "", "play without recording games in the history", 0},
+};
+
+constexpr Flag stats_flags[] = {
+    {"--since", "DATE", "only games played on or after DATE (YYYY-MM-DD, local time)", 0},
+    {"--json", "", "the report as one JSON document", 1},
+    {"--csv", "", "one row per question instead of the report", 1},
+};
+
+constexpr Flag coach_flags[] = {
+    {"--questions", "N", "ask N questions (default 20)", 1},
+    {"--minutes", "M", "ask until M minutes have passed", 1},
+    {"--ops", "OPS",
+     "the operations, any of + - x / (default: those of the\nlast game, or + and x)", 0},
+    {"--range", "LO HI",
+     "the numbers of new facts (default: the range of the\nlast game, or 2 to 12)", 0},
+    {"--target", "SECONDS",
+     "the time an answer must take at most to count as known\n(default: your median time, at "
+     "most 3 seconds)",
+     0},
+};
+
+constexpr Flag own_flags[] = {
+    {"--help", "", "display this help and exit", 0},
+    {"--version", "", "output version information and exit", 0},
+};
+
+const Command table[] = {
+    {Request::Play,
+     "",
+     "",
+     game_flags,
+     "Every game that reaches its results is recorded in the history.",
+     {.folders = FolderUse::Game,
+      .history = HistoryUse::Record,
+      .fails_without_history = false,
+      .without_history = "games are not recorded in the history",
+      .settings = SettingsUse::ReadOrCreate,
+      .colour_at_terminal_only = false,
+      .lines_to_errors = false,
+      .profile = true},
+     read_game_args,
+     game_command},
+    {Request::Stats,
+     "stats",
+     "",
+     stats_flags,
+     "the progress report: games and questions played, a calendar of\n"
+     "the last 12 weeks, times and accuracy per operation and operand\n"
+     "size, the trend of the last 30 games, personal bests per setup,\n"
+     "the slowest and the most missed questions",
+     {.folders = FolderUse::LeftAlone,
+      .history = HistoryUse::Read,
+      .fails_without_history = true,
+      .without_history = "",
+      .settings = SettingsUse::Read,
+      .colour_at_terminal_only = true,
+      .lines_to_errors = true,
+      .profile = false},
+     read_stats_args,
+     stats_command},
+    {Request::Import,
+     "import",
+     "FILE...",
+     {},
+     "adds saved games (JSON or text) to the history; a file\n"
+     "imported before is skipped",
+     {.folders = FolderUse::Data,
+      .history = HistoryUse::Record,
+      .fails_without_history = true,
+      .without_history = "nothing was imported",
+      .settings = SettingsUse::Defaults,
+      .colour_at_terminal_only = false,
+      .lines_to_errors = false,
+      .profile = false},
+     read_import_args,
+     import_command},
+    {Request::Coach,
+     "coach",
+     "",
+     coach_flags,
+     "a session that drills the facts you miss: the facts due first\n"
+     "(missed or slow ones come back the same day, known ones after\n"
+     "1, 3, 7 and 21 days), then new ones; a missed or slow answer\n"
+     "shows the right one at once and comes back a few questions\n"
+     "later; at a terminal the summary also shows the thinking time\n"
+     "(to the first key) and the typing time (from it to Enter)",
+     {.folders = FolderUse::Data,
+      .history = HistoryUse::Record,
+      .fails_without_history = false,
+      .without_history = "the session is not recorded",
+      .settings = SettingsUse::ReadOrCreate,
+      .colour_at_terminal_only = false,
+      .lines_to_errors = false,
+      .profile = false},
+     read_coach_args,
+     coach_command},
+};
+
+}  // namespace
+
+std::size_t Flag::value_count() const {
+    if (values.empty()) return 0;
+    std::size_t n = 1;
+    for (char c : values)
+        if (c == ' ') ++n;
+    return n;
+}
+
+std::string Flag::shown() const {
+    std::string s(name);
+    if (!values.empty()) s.append(" ").append(values);
+    return s;
+}
+
+const Flag* Command::flag(std::string_view arg) const {
+    for (const Flag& f : flags)
+        if (f.name == arg) return &f;
+    return nullptr;
+}
+
+std::string Command::synopsis(std::size_t lead) const {
+    std::vector<std::string> items;
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+        std::string item = "[" + flags[i].shown();
+        while (flags[i].group != 0 && i + 1 < flags.size() && flags[i + 1].group == flags[i].group)
+            item += " | " + flags[++i].shown();
+        items.push_back(item + "]");
+    }
+    if (!operands.empty()) items.emplace_back(operands);
+    std::string s;
+    std::size_t column = lead;
+    for (const std::string& item : items) {
+        if (!s.empty() && column + 1 + item.size() > usage_width) {
+            s += "\n" + std::string(lead, ' ');
+            column = lead;
+        } else if (!s.empty()) {
+            s += ' ';
+            ++column;
+        }
+        s += item;
+        column += item.size();
+    }
+    return s;
+}
+
+std::span<const Command> commands() {
+    return table;
+}
+
+std::span<const Flag> program_flags() {
+    return own_flags;
+}
+
+const Command& command_for(Request request) {
+    for (const Command& c : table)
+        if (c.request == request) return c;
+    return table[0];
+}
+
+}  // namespace numbrook
