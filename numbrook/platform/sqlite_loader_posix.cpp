@@ -38,7 +38,8 @@ int sqlite3_open_v2(const char* filename, sqlite3** db, int flags, const char* v
 
 const char* sqlite3_errstr(int code) {
     NUMBROOK_REAL(sqlite3_errstr);
-    return real_fn != nullptr ? real_fn(code) : "the SQLite library (libsqlite3.so.0) is missing";
+    return real_fn != nullptr ? real_fn(code)
+                              : "the SQLite library (libsqlite3.so.0) could not be loaded";
 }
 
 // The calls below take a connection or a statement, which only the library makes.

@@ -229,10 +229,10 @@ void StdConsole::read_more() {
         if (woken == Terminal::Woken::Timeout) flush();
         if (woken == Terminal::Woken::Input) break;
     }
-    const std::size_t had = in_.size();
-    in_.resize(had + read_size);
-    const ssize_t n = ::read(terminal_.in(), in_.data() + had, read_size);
-    in_.resize(had + (n > 0 ? static_cast<std::size_t>(n) : 0));
+    // Read into a buffer of its own: growing in_ by the whole read size would first fill it.
+    if (!chunk_) chunk_ = std::make_unique_for_overwrite<char[]>(read_size);
+    const ssize_t n = ::read(terminal_.in(), chunk_.get(), read_size);
+    if (n > 0) in_.append(chunk_.get(), static_cast<std::size_t>(n));
     // Interrupted or not ready after all: the caller asks again.
     if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) eof_ = true;
 }

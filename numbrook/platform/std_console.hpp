@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -58,13 +59,14 @@ class StdConsole : public Console {
 
     Terminal& terminal_;
     std::string out_;
-    std::string last_line_;    // what was written after the last line break
-    unsigned shown_at_ = 0;    // the terminal's continues when output was last written
-    std::string in_;           // bytes read and not yet taken from in_pos_ on
-    std::size_t in_pos_ = 0;   // start of the next line in in_
-    std::size_t scanned_ = 0;  // in_ holds no line break from in_pos_ up to here
-    bool dropping_ = false;    // the rest of a refused line is dropped up to its line break
-    std::size_t dropped_ = 0;  // bytes of it dropped so far
+    std::string last_line_;          // what was written after the last line break
+    unsigned shown_at_ = 0;          // the terminal's continues when output was last written
+    std::string in_;                 // bytes read and not yet taken from in_pos_ on
+    std::unique_ptr<char[]> chunk_;  // where a read lands, made at the first
+    std::size_t in_pos_ = 0;         // start of the next line in in_
+    std::size_t scanned_ = 0;        // in_ holds no line break from in_pos_ up to here
+    bool dropping_ = false;          // the rest of a refused line is dropped up to its line break
+    std::size_t dropped_ = 0;        // bytes of it dropped so far
     bool eof_ = false;
     // Key mode, on while an answer is read key by key: the terminal's own editing keys, the
     // line typed so far and the escape sequence being skipped.
