@@ -1,16 +1,17 @@
 @echo off
 rem numbrook.cmd: starts the game in the player's folder, creating it on first use:
 rem %NUMBROOK_HOME%, else %APPDATA%\Numbrook. The program plays in the folder it is
-rem started in: the game and its commands (stats, import, coach) run there; other
-rem arguments (--help, --version) go to it as they are, without a folder.
+rem started in: the game (also with --no-history) and every command (stats, import,
+rem coach, ...) run there; an option (--help, --version, or one the program refuses) goes
+rem to it as it is, without a folder.
 setlocal
 set "program=%~dp0numbrook.exe"
 set "args="
 if "%~1"=="" goto home
 if /i "%~1"=="--no-history" goto home
-if /i "%~1"=="stats" goto home
-if /i "%~1"=="coach" goto home
 if /i "%~1"=="import" goto import
+set "first=%~1"
+if not "%first:~0,1%"=="-" goto home
 "%program%" %*
 exit /b
 :import

@@ -86,8 +86,10 @@ done < <(
     for soname in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }'); do
         ldd "$program" | awk -v so="$soname" '$1 == so && $2 == "=>" { print $3 }'
     done
-    # and libcurl, which the update check loads when it first runs.
-    ldconfig -p | awk '$1 == "libcurl.so.4" { print $NF; exit }'
+    # and those loaded when first needed: libcurl by the update check, SQLite by the history.
+    for soname in libcurl.so.4 libsqlite3.so.0; do
+        ldconfig -p | awk -v so="$soname" '$1 == so { print $NF; exit }'
+    done
 )
 
 # Lintian, where installed: no error and no warning, and no other tag than the one known.
@@ -106,7 +108,7 @@ else
 fi
 
 # The command plays in the player's folder, creating it, and leaves the folder it runs in
-# alone; with --help, --version or an argument it refuses it makes no folder at all.
+# alone; with --help, --version or an option it refuses it makes no folder at all.
 check_home() {  # NAME FOLDER [VAR=VALUE...]: runs the game with no input from an empty folder
     local name=$1 home=$2 run=$tmp/run-$1
     shift 2

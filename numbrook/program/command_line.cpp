@@ -125,15 +125,25 @@ bool lone_option(const std::string& arg) {
 }  // namespace
 
 std::string usage_lines() {
-    std::string out = "Usage: numbrook";
+    // A usage line is at most this wide; a longer one goes on under the command's arguments.
+    constexpr std::size_t width = 79;
+    std::string out;
     for (const Command& c : commands()) {
-        std::string head =
+        std::string line =
             c.name.empty() ? "Usage: numbrook" : "       numbrook " + std::string(c.name);
-        if (!c.name.empty()) out += "\n" + head;
-        const std::string args = c.synopsis(head.size() + 1);
-        if (!args.empty()) out += " " + args;
+        const std::size_t lead = line.size() + 1;
+        std::size_t column = line.size();
+        for (const std::string& item : c.synopsis_items()) {
+            if (column + 1 + item.size() > width) {
+                line += "\n" + std::string(lead - 1, ' ');
+                column = lead - 1;
+            }
+            line += " " + item;
+            column += 1 + item.size();
+        }
+        out += line + "\n";
     }
-    out += "\n       numbrook";
+    out += "       numbrook";
     const char* sep = " ";
     for (const Flag& f : program_flags()) {
         out.append(sep).append(f.name);

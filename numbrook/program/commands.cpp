@@ -8,9 +8,6 @@ namespace numbrook {
 
 namespace {
 
-// A usage line is at most this wide.
-constexpr std::size_t usage_width = 79;
-
 constexpr Flag game_flags[] = {
     {"--no-history", "", "play without recording games in the history", 0},
 };
@@ -133,7 +130,7 @@ const Flag* Command::flag(std::string_view arg) const {
     return nullptr;
 }
 
-std::string Command::synopsis(std::size_t lead) const {
+std::vector<std::string> Command::synopsis_items() const {
     std::vector<std::string> items;
     for (std::size_t i = 0; i < flags.size(); ++i) {
         std::string item = "[" + flags[i].shown();
@@ -142,19 +139,12 @@ std::string Command::synopsis(std::size_t lead) const {
         items.push_back(item + "]");
     }
     if (!operands.empty()) items.emplace_back(operands);
+    return items;
+}
+
+std::string Command::synopsis() const {
     std::string s;
-    std::size_t column = lead;
-    for (const std::string& item : items) {
-        if (!s.empty() && column + 1 + item.size() > usage_width) {
-            s += "\n" + std::string(lead, ' ');
-            column = lead;
-        } else if (!s.empty()) {
-            s += ' ';
-            ++column;
-        }
-        s += item;
-        column += item.size();
-    }
+    for (const std::string& item : synopsis_items()) s += (s.empty() ? "" : " ") + item;
     return s;
 }
 

@@ -90,9 +90,10 @@ struct Command {
 
     // The flag of this name; nullptr when the command has none such.
     const Flag* flag(std::string_view arg) const;
-    // The arguments as usage shows them: "[--since DATE] [--json | --csv]", with line breaks
-    // (and indent) where a line would pass 79 columns after `lead` columns.
-    std::string synopsis(std::size_t lead = 0) const;
+    // The arguments as usage shows them, an item each: "[--since DATE]", "[--json | --csv]".
+    std::vector<std::string> synopsis_items() const;
+    // The items on one line: "[--since DATE] [--json | --csv]".
+    std::string synopsis() const;
 };
 
 // Every row, the game first.
