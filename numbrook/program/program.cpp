@@ -54,9 +54,7 @@ void main_loop(App& app) {
 
 }  // namespace
 
-int game_command(App& app, const CommandLine& c, Started& started) {
-    (void)c;
-    (void)started;
+int game_command(App& app, const CommandLine&, Started&) {
     app.config = GameConfig{};
     app.lastest_version = "-.-.-";
     main_loop(app);

@@ -9,7 +9,8 @@ namespace numbrook {
 // The game's work once start-up is done: the main loop until Exit. The exit status: 0.
 int game_command(App& app, const CommandLine& c, Started& started);
 
-// What start-up takes from the command line and the environment, read once by main.
+// What the game's start-up takes from the command line and the environment, for the tests and
+// the fixed-clock program (main hands its command line and Environment to run_command).
 struct StartOptions {
     bool record_history = false;  // open the history file and record every game in it
     bool no_color = false;        // NO_COLOR is set and not empty: no colour sequences

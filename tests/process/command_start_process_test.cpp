@@ -57,20 +57,16 @@ void plant_folder(const TempDir& dir) {
     for (const HistorySession& s : fixture_sessions()) ASSERT_TRUE(o.history->add(s).ok());
 }
 
-// NO_COLOR set for the programs started while it lives.
-class NoColorSet {
+// An environment variable set for the programs started while it lives (none set before).
+class EnvSet {
   public:
-    explicit NoColorSet(bool on) : on_(on) {
-        if (on_) setenv("NO_COLOR", "1", 1);
-    }
-    ~NoColorSet() {
-        if (on_) unsetenv("NO_COLOR");
-    }
-    NoColorSet(const NoColorSet&) = delete;
-    NoColorSet& operator=(const NoColorSet&) = delete;
+    EnvSet(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
+    ~EnvSet() { unsetenv(name_); }
+    EnvSet(const EnvSet&) = delete;
+    EnvSet& operator=(const EnvSet&) = delete;
 
   private:
-    bool on_;
+    const char* name_;
 };
 
 // The whole output of the command run at a terminal, ended by end of input where it waits.
@@ -101,7 +97,7 @@ TEST(CommandStartProcess, NoColorGivesNoEscapeSequenceFromAnyCommand) {
     for (const Command& c : commands()) {
         SCOPED_TRACE(c.name.empty() ? "the game" : std::string(c.name));
         {
-            NoColorSet no_color(true);
+            const EnvSet no_color("NO_COLOR", "1");
             const std::string terminal = at_terminal(c), pipe = through_pipe(c);
             EXPECT_EQ(terminal.find('\x1b'), std::string::npos) << terminal;
             EXPECT_EQ(pipe.find('\x1b'), std::string::npos) << pipe;
@@ -112,6 +108,23 @@ TEST(CommandStartProcess, NoColorGivesNoEscapeSequenceFromAnyCommand) {
             EXPECT_NE(terminal.find('\x1b'), std::string::npos) << terminal;
         }
     }
+}
+
+TEST(CommandStartProcess, TheGameNeedsNoSqliteUntilItRecordsAndTheHistoryIsOneLineWithout) {
+    TempDir dir;
+    plant_folder(dir);
+    // The SQLite the program loads has none of SQLite's functions.
+    const EnvSet library_path("LD_LIBRARY_PATH", NUMBROOK_NO_SQLITE_DIR);
+    const ProcessResult game = run_program(dir.path(), "x\n1\n");
+    EXPECT_EQ(game.status, 0);
+    EXPECT_NE(game.output.find("Bye!"), std::string::npos) << game.output;
+    EXPECT_EQ(game.output.find("[Error]"), std::string::npos) << game.output;
+    const ProcessResult stats = run_program(dir.path(), {"stats"}, "");
+    EXPECT_EQ(stats.status, 1);
+    EXPECT_EQ(stats.output, "");
+    EXPECT_EQ(stats.error, std::string("[Error] ") + history_path +
+                               " could not be opened (the SQLite library (libsqlite3.so.0) could "
+                               "not be loaded)\n");
 }
 
 // The launcher of the build folder: the same file as the installed numbrook command.
