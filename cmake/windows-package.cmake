@@ -1,5 +1,5 @@
 # The Windows zip (included by CMakeLists.txt on WIN32): `cpack -G ZIP` in the build folder
-# makes numbrook-<version>-windows-x86_64.zip with one folder numbrook-<version>/ holding
+# makes numbrook-<version>-windows-x86_64.zip with one folder of the same name holding
 # numbrook.exe, the launcher numbrook.cmd (which plays in %APPDATA%\Numbrook), the default
 # data files in data/, README.txt and LICENSE.txt.
 install(TARGETS numbrook RUNTIME DESTINATION .)
