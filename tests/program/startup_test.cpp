@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "numbrook/program/commands.hpp"
+#include "numbrook/program/program.hpp"
 #include "numbrook/records/history.hpp"
 #include "numbrook/records/saved_game.hpp"
 #include "support/example_game.hpp"
