@@ -1,82 +1,101 @@
-// The coach's speed: choosing the next question among 100,000 known facts (the time per
-// iteration), against one plain scan of the same table for its most overdue fact (scan_us: the
-// least any choice over the table could cost without an order kept); ordering such a table at
-// the start of a session; and starting a session on a generated history of 100,000 and
-// 1,000,000 questions (opening the history for recording, reading its facts, their counts and
-// the last game's setup, ordering the facts, the first question and its time target), warm.
+// The coach's speed: choosing the next question among 100,000 facts met (the time per pick),
+// against one scan of the table that works out every fact's chance of a fluent answer (scan_us:
+// what asking "the least likely to be fluent" would cost a question without an order kept);
+// ordering such a table at the start of a session; starting a session on the history
+// benchmark's big history (opening it for recording, reading the last game's setup and the
+// facts of the session's range, the scheduler with its due count and first question), for the
+// range of the last game and for the widest one; and carrying an older history's facts over
+// to this version, by replaying every answer, once.
+//
+// Usage: coach_bench [--history-dir=DIR] [--games=GAMES] [Google Benchmark flags]
+// DIR and GAMES as for history_bench (the same cached histories, built when missing: 20 M
+// questions by default). The carrying over brings the big history back to version 4 and opens
+// it again, which leaves it as it was.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "big_history.hpp"
 #include "numbrook/game/coach_scheduler.hpp"
 #include "numbrook/platform/system_random.hpp"
+#include "numbrook/program/coach_command.hpp"
 #include "numbrook/records/coach_facts.hpp"
 #include "numbrook/records/history.hpp"
 
 namespace numbrook {
 namespace {
 
+constexpr double day_seconds = 86400;
 constexpr std::int64_t today = 20000;
+constexpr double now = today * day_seconds + 12 * 3600;
 constexpr Operation all_ops[] = {Operation::Add, Operation::Sub, Operation::Mul, Operation::Div};
+const FactRange wide{{Operation::Add, Operation::Sub, Operation::Mul, Operation::Div}, 1, 1000};
 
-// n distinct facts of the four operations over 0..999, in boxes 1 to 5, due from 30 days ago
-// to 21 days on: about two fifths of them due.
-std::vector<FactState> fact_table(std::size_t n) {
+// n distinct facts of the four operations over 1..997, answered from 60 days ago to now, at
+// stabilities from 0.2 to 60 days: about two fifths of them due.
+std::vector<FactMemory> fact_table(std::size_t n) {
     std::mt19937_64 gen(7);
-    std::vector<FactState> facts;
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<FactMemory> facts;
     facts.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const Operation op = all_ops[i % 4];
         const std::size_t k = i / 4;
-        const std::string a = std::to_string(k / 997 + 1), b = std::to_string(k % 997 + 1);
-        Fact f = op == Operation::Div ? Fact{op, std::to_string((k / 997 + 1) * (k % 997 + 1)), b}
-                                      : Fact{op, a, b};
-        facts.push_back({std::move(f), static_cast<int>(gen() % 5) + 1,
-                         today - 30 + static_cast<std::int64_t>(gen() % 52),
-                         static_cast<AnswerOutcome>(gen() % 3)});
+        const auto a = static_cast<long>(k / 997 + 1), b = static_cast<long>(k % 997 + 1);
+        FactMemory f{*new_fact(all_ops[i % 4], Whole(a), Whole(b)), {}, {}, 0};
+        f.memory.stability = 0.2 * std::pow(300.0, unit(gen));
+        f.memory.difficulty = 1 + 9 * unit(gen);
+        const double days_ago = 60 * unit(gen) * unit(gen);
+        f.memory.last_at = now - days_ago * day_seconds;
+        f.memory.last_day = today - static_cast<std::int64_t>(days_ago);
+        for (int ask = 0; ask < 3; ++ask) f.recent.add({unit(gen) < 0.9, 1 + 3 * unit(gen)});
+        facts.push_back(std::move(f));
     }
     return facts;
 }
 
-// One question chosen and answered, the scheduler made again (untimed) when its table runs
-// out of due facts.
+FactAnswer answer(std::size_t n) {
+    return {n % 7 != 0, 2.0, std::nullopt, now + static_cast<double>(n) * 3, today, default_bar};
+}
+
+// One question chosen and answered, the scheduler made again (untimed) every 30,000.
 void BM_NextAmong100000(benchmark::State& state) {
-    const std::vector<FactState> facts = fact_table(100000);
+    const std::vector<FactMemory> facts = fact_table(100000);
     SystemRandom random(11);
-    const NewFactRule rule{{Operation::Add, Operation::Mul}, 2, 12};
-    auto s = std::make_unique<CoachScheduler>(facts, today, rule);
+    auto s = std::make_unique<CoachScheduler>(facts, now, today, wide);
     std::size_t asked = 0;
     for (auto _ : state) {
         if (++asked == 30000) {
             state.PauseTiming();
-            s = std::make_unique<CoachScheduler>(facts, today, rule);
-            asked = 0;
+            s = std::make_unique<CoachScheduler>(facts, now, today, wide);
+            asked = 1;
             state.ResumeTiming();
         }
-        const std::optional<Pick> p = s->next(random);
-        benchmark::DoNotOptimize(p);
-        s->answered(asked % 7 == 0 ? AnswerOutcome::Wrong : AnswerOutcome::InTarget);
+        const Next next = s->next(now, random);
+        benchmark::DoNotOptimize(next);
+        (void)s->answered(answer(asked));
     }
-    // The baseline: one scan of the table for the most overdue fact.
+    // The baseline: one scan of the table for the fact least likely to be fluent.
     const auto begin = std::chrono::steady_clock::now();
-    constexpr int scans = 200;
+    constexpr int scans = 50;
     std::size_t found = 0;
     for (int i = 0; i < scans; ++i) {
         std::size_t best = 0;
-        for (std::size_t k = 1; k < facts.size(); ++k)
-            if (facts[k].due < facts[best].due) best = k;
+        double least = 2;
+        for (std::size_t k = 0; k < facts.size(); ++k)
+            if (const double c = fluent_chance(facts[k].memory, now); c < least) {
+                least = c;
+                best = k;
+            }
         found += best;
         benchmark::DoNotOptimize(found);
     }
-    const double scan_us =
+    state.counters["scan_us"] =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin)
             .count() /
         scans;
-    state.counters["scan_us"] = scan_us;
     state.counters["next_us"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -85,83 +104,107 @@ BENCHMARK(BM_NextAmong100000);
 
 // Ordering a table of 100,000 facts at the start of a session.
 void BM_OrderTableOf100000(benchmark::State& state) {
-    const std::vector<FactState> facts = fact_table(100000);
+    const std::vector<FactMemory> facts = fact_table(100000);
     for (auto _ : state) {
-        CoachScheduler s(facts, today, {{Operation::Add}, 2, 12});
-        benchmark::DoNotOptimize(s.size());
+        CoachScheduler s(facts, now, today, wide);
+        benchmark::DoNotOptimize(s.due_at_start());
     }
 }
 BENCHMARK(BM_OrderTableOf100000)->Unit(benchmark::kMillisecond);
 
-// A history of `questions` questions in games of 1,000 over 0..12, every third game over
-// 0..99 and every tenth over 0..999 (so the facts met grow with the history); made once in
-// the temporary folder and kept for later runs.
-std::string generated_history(std::int64_t questions) {
-    const std::string path = "/tmp/numbrook_coach_bench_" + std::to_string(questions) + ".sqlite3";
-    if (access(path.c_str(), F_OK) == 0) return path;
-    const std::string making = path + ".making";
-    unlink(making.c_str());
-    std::unique_ptr<History> h = History::open_path(making, HistoryAccess::Record).history;
-    if (h == nullptr) return "";
-    std::mt19937_64 gen(3);
-    const std::int64_t games = questions / 1000;
-    for (std::int64_t g = 0; g < games; ++g) {
-        HistorySession s;
-        s.played_at = (today - games + g) * 86400;
-        const std::uint64_t span = g % 10 == 0 ? 1000 : (g % 3 == 0 ? 100 : 13);
-        s.setup = HistorySetup{"1000", "0", std::to_string(span - 1), "+-x\u00f7", "normal"};
-        s.score = "0";
-        s.rank = "F";
-        for (int r = 0; r < 1000; ++r) {
-            const Operation op = all_ops[gen() % 4];
-            const std::uint64_t a = gen() % span, b = gen() % span + 1;
-            const Fact f = op == Operation::Div ? Fact{op, std::to_string(a * b), std::to_string(b)}
-                                                : Fact{op, std::to_string(a), std::to_string(b)};
-            const bool right = gen() % 10 != 0;
-            const std::string answer = fact_answer(f).value_or("0");
-            s.rounds.push_back(history_round(fact_question(f), right ? answer : "x", answer, right,
-                                             0.5 + static_cast<double>(gen() % 400) / 100));
-            s.right += right ? 1 : 0;
-        }
-        if (!h->add(s)) return "";
-    }
-    h.reset();
-    if (rename(making.c_str(), path.c_str()) != 0) return "";
-    return path;
+std::unique_ptr<History> open_for_recording(const std::string& folder,
+                                            const ReplayProgress& progress = {}) {
+    OpenedHistory opening =
+        History::open_path(big_history::history_file(folder), HistoryAccess::Record, progress);
+    if (!opening.writable) big_history::give_up(opening.problem);
+    return std::move(opening.history);
 }
 
-void BM_StartSession(benchmark::State& state) {
-    const std::string path = generated_history(state.range(0));
-    if (path.empty()) {
-        state.SkipWithError("the history could not be made");
-        return;
-    }
+// A session's start, warm: the range of the last game (`wide` false) or the widest one.
+void start_session(benchmark::State& state, const std::string& folder, bool widest) {
+    (void)open_for_recording(folder);  // brought up to date, if it is older
     SystemRandom random(5);
     std::size_t facts = 0;
     for (auto _ : state) {
-        std::unique_ptr<History> h = History::open_path(path, HistoryAccess::Record).history;
-        if (!h) {
-            state.SkipWithError("the history could not be opened");
-            return;
-        }
-        Result<std::vector<FactState>> met = read_facts(*h, {}, today);
+        std::unique_ptr<History> h = open_for_recording(folder);
         Result<std::optional<HistorySetup>> last = last_classic_setup(*h);
-        Result<FactCount> count = count_facts(*h, {}, today);
-        if (!met || !last || !count) {
-            state.SkipWithError("the history could not be read");
-            return;
-        }
-        facts = static_cast<std::size_t>(count->met);
+        if (!last) big_history::give_up(last.reason());
+        const FactRange range = widest ? wide : session_range({}, *last);
+        Result<std::vector<FactMemory>> met = read_facts(*h, range);
+        if (!met) big_history::give_up(met.reason());
+        facts = met->size();
         FactLookup lookup(*h);
-        CoachScheduler s(std::move(*met), today, {{Operation::Add, Operation::Mul}, 2, 12},
+        CoachScheduler s(std::move(*met), now, today, range, {},
                          [&lookup](const Fact& f) { return lookup.known(f); });
-        const std::optional<Pick> p = s.next(random);
-        TimeTargets targets(h->database());
-        if (p) benchmark::DoNotOptimize(targets.target(s.fact(p->fact).fact.op, 1));
+        benchmark::DoNotOptimize(s.due_at_start());
+        benchmark::DoNotOptimize(s.next(now, random));
     }
-    state.counters["facts"] = static_cast<double>(facts);
+    state.counters["facts_read"] = static_cast<double>(facts);
 }
-BENCHMARK(BM_StartSession)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The history brought back to version 4 (the boxes' table, empty) and opened for recording:
+// every answer replayed. Once.
+void carry_over(benchmark::State& state, const std::string& folder) {
+    std::int64_t answers = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            std::unique_ptr<History> h = open_for_recording(folder);
+            if (!h->database()
+                     .exec("DROP TABLE facts; CREATE TABLE facts(operation TEXT NOT NULL, "
+                           "operand1 TEXT NOT NULL, operand2 TEXT NOT NULL, digits INTEGER NOT "
+                           "NULL, box INTEGER NOT NULL, due_day INTEGER NOT NULL, last_outcome "
+                           "INTEGER NOT NULL, last_at INTEGER NOT NULL, PRIMARY KEY(operation, "
+                           "operand1, operand2)) WITHOUT ROWID; PRAGMA user_version=4")
+                     .ok())
+                big_history::give_up("cannot bring the history back to version 4");
+        }
+        state.ResumeTiming();
+        std::unique_ptr<History> h =
+            open_for_recording(folder, [&](std::int64_t done, std::int64_t) { answers = done; });
+        benchmark::DoNotOptimize(h.get());
+    }
+    state.counters["answers"] = static_cast<double>(answers);
+}
+
+// Takes --name=value off the command line; fallback when it is not there.
+std::string take_flag(int& argc, char** argv, const std::string& name, std::string fallback) {
+    const std::string prefix = "--" + name + "=";
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind(prefix, 0) == 0) {
+            fallback = argv[i] + prefix.size();
+            std::copy(argv + i + 1, argv + argc + 1, argv + i);
+            --argc;
+            break;
+        }
+    return fallback;
+}
 
 }  // namespace
 }  // namespace numbrook
+
+int main(int argc, char** argv) {
+    using namespace numbrook;
+    const char* env = std::getenv("NUMBROOK_BENCH_HISTORY");
+    const std::string dir =
+        take_flag(argc, argv, "history-dir",
+                  env != nullptr && *env != '\0' ? env : "/tmp/numbrook-history-bench");
+    const std::int64_t games = std::atoll(take_flag(argc, argv, "games", "1000000").c_str());
+    if (games < 1) big_history::give_up("--games needs a count of at least 1");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    const std::string folder = big_history::history_folder(dir, games);
+    const std::string name = std::to_string(games * big_history::rounds_per_game) + "_questions";
+    benchmark::RegisterBenchmark(("BM_StartSession/last_range/" + name).c_str(), start_session,
+                                 folder, false)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_StartSession/widest_range/" + name).c_str(), start_session,
+                                 folder, true)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_CarryOver/" + name).c_str(), carry_over, folder)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,18 +7,9 @@
 
 namespace numbrook {
 
-AnswerOutcome outcome_of(bool right, double seconds, double target) {
+AnswerOutcome outcome_of(bool right, double seconds, double bar) {
     if (!right) return AnswerOutcome::Wrong;
-    return seconds <= target ? AnswerOutcome::InTarget : AnswerOutcome::Slow;
-}
-
-int next_box(int box, AnswerOutcome outcome) {
-    if (outcome != AnswerOutcome::InTarget) return 1;
-    return std::clamp(box + 1, 1, top_box);
-}
-
-std::int64_t due_day(int box, std::int64_t day) {
-    return day + box_days[static_cast<std::size_t>(std::clamp(box, 1, top_box) - 1)];
+    return seconds <= bar ? AnswerOutcome::InTarget : AnswerOutcome::Slow;
 }
 
 std::optional<Operation> operation_of_sign(std::string_view sign) {
@@ -48,13 +39,6 @@ std::optional<std::string> fact_answer(const Fact& f) {
     q.n1 = *a;
     q.n2 = *b;
     return expected_answer(q);
-}
-
-std::int64_t fact_digits(const Fact& f) {
-    const auto digits = [](const std::string& s) {
-        return static_cast<std::int64_t>(s.size() - (s.starts_with('-') ? 1 : 0));
-    };
-    return std::max(digits(f.a), digits(f.b));
 }
 
 }  // namespace numbrook

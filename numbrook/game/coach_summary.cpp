@@ -25,10 +25,11 @@ CoachSummary summarise(const std::vector<CoachAnswer>& answers) {
     CoachSummary s;
     s.questions = answers.size();
     std::vector<double> times, thinking, typing;
-    // By fact: its box before the session, its box after, and its slowest answer.
+    // By fact: whether it was fluent before the session and after its last answer, and its
+    // slowest answer.
     struct Seen {
-        int first_box;
-        int last_box;
+        bool fluent_before;
+        bool fluent_after;
         std::size_t slowest;
     };
     std::map<std::string, Seen> facts;
@@ -52,19 +53,20 @@ CoachSummary summarise(const std::vector<CoachAnswer>& answers) {
             typing.push_back(*a.typing());
         }
         const std::string key = fact_text(a.fact);
-        const auto [it, first] = facts.try_emplace(key, Seen{a.box_before, a.box_after, i});
+        const auto [it, first] = facts.try_emplace(key, Seen{a.fluent_before, a.fluent_after, i});
         if (first) order.push_back(key);
-        it->second.last_box = a.box_after;
+        it->second.fluent_after = a.fluent_after;
         if (a.seconds > answers[it->second.slowest].seconds) it->second.slowest = i;
     }
     s.median = lower_median(std::move(times)).value_or(0);
     s.median_thinking = lower_median(std::move(thinking));
     s.median_typing = lower_median(std::move(typing));
     std::vector<std::size_t> slowest;
+    s.facts = order.size();
     for (const std::string& key : order) {
         const Seen& f = facts.at(key);
-        if (f.last_box > f.first_box) ++s.moved_up;
-        if (f.last_box < f.first_box) ++s.moved_down;
+        if (f.fluent_after) ++s.fluent;
+        if (f.fluent_after && !f.fluent_before) ++s.newly_fluent;
         slowest.push_back(f.slowest);
     }
     std::stable_sort(slowest.begin(), slowest.end(), [&](std::size_t x, std::size_t y) {

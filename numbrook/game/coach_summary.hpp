@@ -16,11 +16,11 @@ struct CoachAnswer {
     std::string typed;     // the line typed, verbatim
     std::string expected;  // the answer's text
     bool right = false;
-    double seconds = 0;  // from the question shown to Enter
-    double target = 0;   // the time target it was held to
-    int box_before = 1;  // the fact's box before this answer (1 for a fact met first)
-    int box_after = 1;
+    double seconds = 0;              // from the question shown to Enter
+    double target = 0;               // the bar it was held to
     std::optional<double> thinking;  // from the question shown to the first key, where known
+    bool fluent_before = false;      // the fact was fluent before this answer
+    bool fluent_after = false;       // and after it
 
     // How the answer went.
     AnswerOutcome outcome() const { return outcome_of(right, seconds, target); }
@@ -35,7 +35,9 @@ struct CoachSummary {
     // The lower medians of the time to the first key and from it to Enter, over the answers
     // whose first key was timed; none without such answers.
     std::optional<double> median_thinking, median_typing;
-    std::size_t moved_up = 0, moved_down = 0;         // facts in a higher / lower box than before
+    std::size_t facts = 0;                            // facts asked
+    std::size_t fluent = 0;                           // of them, fluent after their last answer
+    std::size_t newly_fluent = 0;                     // of those, not fluent before the session
     std::size_t due_tomorrow = 0, due_in_a_week = 0;  // facts due by then
     std::vector<CoachAnswer> slowest;                 // the slowest answer of each of the five
                                                       // slowest facts, slowest first

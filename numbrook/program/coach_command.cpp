@@ -1,8 +1,12 @@
 #include "numbrook/program/coach_command.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "numbrook/game/question.hpp"
 #include "numbrook/program/command_history.hpp"
 #include "numbrook/program/startup.hpp"
+#include "numbrook/records/coach_bar.hpp"
 #include "numbrook/records/coach_facts.hpp"
 #include "numbrook/records/coach_record.hpp"
 #include "numbrook/records/history.hpp"
@@ -10,8 +14,14 @@
 
 namespace numbrook {
 
-NewFactRule new_fact_rule(const CoachOptions& options, const std::optional<HistorySetup>& last) {
-    NewFactRule rule{{Operation::Add, Operation::Mul}, 2, 12};
+namespace {
+
+constexpr double seconds_per_day = 86400;
+
+}  // namespace
+
+FactRange session_range(const CoachOptions& options, const std::optional<HistorySetup>& last) {
+    FactRange rule{{Operation::Add, Operation::Mul}, 2, 12};
     if (last) {
         std::vector<Operation> ops;
         for (Operation op : {Operation::Add, Operation::Sub, Operation::Mul, Operation::Div})
@@ -35,70 +45,85 @@ NewFactRule new_fact_rule(const CoachOptions& options, const std::optional<Histo
 int coach_command(App& app, const CommandLine& command, Started& started) {
     const CoachOptions& o = command.coach;
     Screen sc = app.screen();
-    History* h = started.history->get();
+
+    // The bar: --target, remembered for the sessions after; else the one remembered.
+    Noted<double> bar = load_bar(app.files);
+    if (o.target) {
+        if (*o.target != bar.value || !bar.notice.empty())
+            if (const Status saved = save_bar(app.files, *o.target); !saved)
+                sc.line("[Error] Could not remember the bar in " + std::string(coach_bar_path) +
+                        " (" + saved.reason() + ")");
+        bar = {*o.target, {}};
+    }
+    sc.notice(bar.notice);
+    History* h = started.history ? started.history->get() : nullptr;
 
     const LocalTime now = app.calendar.now();
     const std::int64_t today = day_number(now.year, now.month, now.day);
-    std::vector<FactState> facts;
+    const double started_at = static_cast<double>(utc_seconds(now));
+    CoachSetup setup;
+    std::vector<FactMemory> facts;
     std::optional<HistorySetup> last;
-    FactCount count;
     if (h) {
-        Result<std::vector<FactState>> met = read_facts(*h, o.ops, today);
-        Result<std::optional<HistorySetup>> setup = last_classic_setup(*h);
-        Result<FactCount> counted = count_facts(*h, o.ops, today);
-        if (met && setup && counted) {
+        Result<std::optional<HistorySetup>> read = last_classic_setup(*h);
+        if (read) last = std::move(*read);
+        setup.range = session_range(o, last);
+        Result<std::vector<FactMemory>> met =
+            read ? read_facts(*h, setup.range) : Result<std::vector<FactMemory>>(read.failure());
+        if (met) {
             facts = std::move(*met);
-            last = std::move(*setup);
-            count = *counted;
         } else {
-            const std::string& why =
-                !met ? met.reason() : (!setup ? setup.reason() : counted.reason());
-            sc.line("[Error] Could not read the history (" + why +
+            sc.line("[Error] Could not read the history (" + met.reason() +
                     "); the session is not recorded");
             h = nullptr;
         }
+    } else {
+        setup.range = session_range(o, last);
     }
-    // The table holds the most urgent and the weakest facts; the rest are looked up.
+    // The table holds the facts of the range; any beyond what was read are looked up.
     std::optional<FactLookup> lookup;
     CoachScheduler::Known known;
     if (h) {
         lookup.emplace(*h);
         known = [&lookup](const Fact& f) { return lookup->known(f); };
     }
-    CoachScheduler scheduler(std::move(facts), today, new_fact_rule(o, last), known);
-
-    std::optional<TimeTargets> targets;
-    if (h) targets.emplace(h->database());
-    CoachSetup setup{o.questions,
-                     o.minutes,
-                     o.target,
-                     [&targets](const Fact& f) {
-                         if (!targets) return longest_target;
-                         return targets->target(f.op, fact_digits(f)).value_or(longest_target);
-                     },
-                     count.met,
-                     count.due};
-    if (!o.questions && !o.minutes) setup.questions = default_coach_questions;
+    CoachPlan plan;
+    plan.bar = bar.value;
+    plan.daily = !o.questions && !o.minutes;
+    CoachScheduler scheduler(std::move(facts), started_at, today, setup.range, plan, known);
+    setup.questions = o.questions;
+    setup.minutes = plan.daily ? std::optional<double>(daily_minutes) : o.minutes;
+    setup.daily = plan.daily;
+    setup.bar = plan.bar;
+    setup.set_aside_at = plan.set_aside_at;
+    setup.due = scheduler.due_at_start();
+    setup.started_at = started_at;
+    setup.day = today;
+    const double began = app.clock.now();
     const CoachPlay play = play_coach(app, scheduler, setup);
+    const double took = app.clock.now() - began;
 
-    bool holds_session = h != nullptr;
     if (h && !play.answers.empty())
         if (const Status added = h->add(coach_history_session(play.answers, app.calendar.now()));
-            !added) {
+            !added)
             sc.line("[Error] Could not record the session in the history (" + added.reason() + ")");
-            holds_session = false;
-        }
-    // Due counts from the history when it holds the session, else from the session's table.
-    const auto due_by = [&](std::int64_t day) {
-        if (holds_session)
-            if (const Result<FactCount> n = count_facts(*h, o.ops, day))
-                return static_cast<std::size_t>(n->due);
-        return scheduler.due_by(day);
-    };
+    const double ended_at = started_at + took;
     CoachSummary summary = summarise(play.answers);
-    summary.due_tomorrow = due_by(today + 1);
-    summary.due_in_a_week = due_by(today + 7);
+    summary.due_tomorrow = scheduler.due_by(ended_at + seconds_per_day);
+    summary.due_in_a_week = scheduler.due_by(ended_at + 7 * seconds_per_day);
     show_coach_summary(sc, summary);
+    if (plan.daily) {
+        // Today's practice ends with the days in a row and the time a day that keeps up.
+        const double per_question =
+            play.answers.empty() ? plan.bar + 1 : took / static_cast<double>(play.answers.size());
+        sc.line("Done for today");
+        if (h)
+            if (const Result<std::int64_t> streak = coach_streak(*h, today))
+                sc.line("Days practised in a row: " + whole_text(whole_i64(*streak)));
+        const auto minutes =
+            static_cast<std::int64_t>(std::ceil(scheduler.minutes_a_day(per_question)));
+        sc.line("Minutes a day that keep the due facts current: " + whole_text(whole_i64(minutes)));
+    }
     return 0;
 }
 

@@ -11,15 +11,17 @@
 
 namespace numbrook {
 
-// The questions of a session when neither --questions nor --minutes is given.
-inline constexpr std::int64_t default_coach_questions = 20;
+// The longest of today's practice (neither --questions nor --minutes), in minutes.
+inline constexpr double daily_minutes = 10;
 
-// Where new facts come from: the options given, else the operations and range of the last
-// classic game (a range of whole numbers only), else addition and multiplication over 2..12.
-NewFactRule new_fact_rule(const CoachOptions& options, const std::optional<HistorySetup>& last);
-// The coach's work once start-up is done: a session on app.console in the player's colours,
-// recorded in the history (a history that cannot be opened or read: a session of new facts,
-// not recorded, after one "[Error] ..." line); then its summary. The exit status: 0.
+// What a session drills: the options given, else the operations and range of the last classic
+// game (a range of whole numbers only), else addition and multiplication over 2..12.
+FactRange session_range(const CoachOptions& options, const std::optional<HistorySetup>& last);
+// The coach's work once start-up is done: a session on app.console in the player's colours at
+// the bar --target sets (and data/coach_bar.txt remembers), recorded in the history (a history
+// that cannot be opened or read: a session of new facts, not recorded, after one "[Error] ..."
+// line); then its summary, and for today's practice the days in a row and the minutes a day.
+// The exit status: 0.
 int coach_command(App& app, const CommandLine& command, Started& started);
 // `numbrook coach` with its start-up.
 int run_coach(App& app, const CommandLine& command);

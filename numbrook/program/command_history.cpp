@@ -1,12 +1,15 @@
 #include "numbrook/program/command_history.hpp"
 
+#include <functional>
+
 #include "numbrook/records/history_header.hpp"
+#include "numbrook/ui/progress_line.hpp"
 
 namespace numbrook {
 
 CommandHistory::CommandHistory(Files& files, HistoryAccess access, Console& out,
-                               std::string otherwise)
-    : files_(files), access_(access), out_(out), otherwise_(std::move(otherwise)) {}
+                               std::string otherwise, Clock& clock)
+    : files_(files), access_(access), out_(out), clock_(clock), otherwise_(std::move(otherwise)) {}
 
 void CommandHistory::say(const std::string& problem) {
     out_.write(problem + (otherwise_.empty() ? "" : "; " + otherwise_) + "\n");
@@ -23,7 +26,9 @@ bool CommandHistory::look() {
 
 History* CommandHistory::get() {
     if (history_ || refused_ || missing_) return history_.get();
-    OpenedHistory opening = History::open(files_, access_);
+    ProgressLine progress(out_, clock_, "Updating the history");
+    OpenedHistory opening = History::open(files_, access_, std::ref(progress));
+    progress.finish();
     history_ = std::move(opening.history);
     missing_ = opening.missing;
     if (!opening.problem.empty()) say(opening.problem);

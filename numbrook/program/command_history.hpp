@@ -6,6 +6,7 @@
 #include <string>
 
 #include "numbrook/records/history.hpp"
+#include "numbrook/seams/clock.hpp"
 #include "numbrook/seams/console.hpp"
 
 namespace numbrook {
@@ -13,8 +14,11 @@ namespace numbrook {
 class CommandHistory : public GameLog {
   public:
     // The history of the program's folder in files, for access; its problems are written to
-    // out as one line each, followed by "; " and otherwise when otherwise is not empty.
-    CommandHistory(Files& files, HistoryAccess access, Console& out, std::string otherwise);
+    // out as one line each, followed by "; " and otherwise when otherwise is not empty. An
+    // older history brought up to date on opening shows how far it has come on out, once that
+    // has taken a second by the clock.
+    CommandHistory(Files& files, HistoryAccess access, Console& out, std::string otherwise,
+                   Clock& clock);
 
     // Looks at the file without opening it: false, after its one line, when it is surely not
     // to be used (not a regular file, not a Numbrook history, newer and to be written).
@@ -37,6 +41,7 @@ class CommandHistory : public GameLog {
     Files& files_;
     HistoryAccess access_;
     Console& out_;
+    Clock& clock_;
     std::string otherwise_;
     std::unique_ptr<History> history_;
     bool refused_ = false, missing_ = false;

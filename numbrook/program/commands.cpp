@@ -19,15 +19,15 @@ constexpr Flag stats_flags[] = {
 };
 
 constexpr Flag coach_flags[] = {
-    {"--questions", "N", "ask N questions (default 20)", 1},
-    {"--minutes", "M", "ask until M minutes have passed", 1},
+    {"--questions", "N", "ask N questions", 1},
+    {"--minutes", "M", "ask until M minutes have passed, reviewing facts early\nto fill them", 1},
     {"--ops", "OPS",
      "the operations, any of + - x / (default: those of the\nlast game, or + and x)", 0},
     {"--range", "LO HI",
-     "the numbers of new facts (default: the range of the\nlast game, or 2 to 12)", 0},
+     "the numbers of every fact asked (default: the range of\nthe last game, or 2 to 12)", 0},
     {"--target", "SECONDS",
-     "the time an answer must take at most to count as known\n(default: your median time, at "
-     "most 3 seconds)",
+     "the bar: a right answer within it is fluent (default\n3; remembered for the sessions "
+     "after)",
      0},
 };
 
@@ -90,12 +90,12 @@ const Command table[] = {
      "coach",
      "",
      coach_flags,
-     "a session that drills the facts you miss: the facts due first\n"
-     "(missed or slow ones come back the same day, known ones after\n"
-     "1, 3, 7 and 21 days), then new ones; a missed or slow answer\n"
-     "shows the right one at once and comes back a few questions\n"
-     "later; at a terminal the summary also shows the thinking time\n"
-     "(to the first key) and the typing time (from it to Enter)",
+     "today's practice of the facts you miss or answer slowly: the\n"
+     "facts due first (a model of your memory says when a fact is\n"
+     "no longer likely to come within the bar), then new ones, for\n"
+     "up to 10 minutes or until nothing is left; after a miss, the\n"
+     "right answer and its working, and you type it once; a fact\n"
+     "missed 3 times in a day is set aside until the next",
      {.folders = FolderUse::Data,
       .history = HistoryUse::Record,
       .fails_without_history = false,

@@ -101,7 +101,7 @@ int start_and_run(App& app, const CommandLine& c, const Environment& env, Consol
         history.emplace(
             app.files,
             needs.history == HistoryUse::Read ? HistoryAccess::Read : HistoryAccess::Record, lines,
-            std::string(needs.without_history));
+            std::string(needs.without_history), app.clock);
         bool usable = false;
         if (folders)
             usable = history->look();

@@ -1,15 +1,14 @@
-// The coach's facts in the history: every Normal-mode question met, with its box and due day
-// (table `facts`, kept up to date by every session the history adds), the player's time
-// targets, and what a coach session starts from.
+// The coach's facts in the history: every Normal-mode question met, with its memory model's
+// state, its last three asks and its misses of the day (table `facts`, kept up to date by every
+// session the history adds), and what a coach session starts from.
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <optional>
-#include <utility>
 #include <vector>
 
-#include "numbrook/game/coach_fact.hpp"
+#include "numbrook/game/coach_scheduler.hpp"
 #include "numbrook/records/history_session.hpp"
 #include "numbrook/records/sqlite.hpp"
 
@@ -17,60 +16,38 @@ namespace numbrook {
 
 class History;
 
-// The table of facts, which history version 2 adds.
+// The table of facts, as history version 5 has it.
 extern const char* const facts_schema;
 
-// The player's time targets: the median time of the history's questions of an operation and
-// size (its summary of times), at most longest_target; longest_target for a size never played.
-class TimeTargets {
-  public:
-    explicit TimeTargets(sql::Database& db) : db_(db) {}
-    // The target of the operation and size, read once until forget().
-    Result<double> target(Operation op, std::int64_t digits);
-    // Reads targets afresh from now on (the history has grown).
-    void forget() { known_.clear(); }
-
-  private:
-    sql::Database& db_;
-    sql::Statement rows_;
-    bool prepared_ = false;
-    std::map<std::pair<Operation, std::int64_t>, double> known_;
-};
+// Told now and then how far a long step has come: the answers replayed and their number.
+using ReplayProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 
 // Writes answers into the table of facts.
 class FactRecorder {
   public:
     // Prepares the statements on the history's connection.
     Status prepare(sql::Database& db);
-    // One answer given at played_at (seconds since 1970 UTC), on local day `day`: the fact's
-    // new box and due day. An answer older than the fact's last one changes nothing, and a
-    // division that is not exact is no fact.
-    Status add(const Fact& f, std::int64_t digits, AnswerOutcome outcome, std::int64_t played_at,
-               std::int64_t day);
+    // One answer: the fact's state, last asks and misses after it. An answer older than the
+    // fact's last one changes nothing, and a division that is not exact is no fact.
+    Status add(const Fact& f, std::int64_t digits, const FactAnswer& answer);
 
   private:
     sql::Statement find_, put_;
 };
 
-// Fills the empty table of facts from every Normal-mode question of the history, in the order
-// played, against the player's time targets.
-Status rebuild_facts(sql::Database& db);
+// Fills the empty table of facts by replaying every Normal-mode answer of the history in the
+// order given, each at its moment (its session's end less the rounds after it) and held to the
+// bar it was asked with (the default bar for games).
+Status replay_facts(sql::Database& db, const ReplayProgress& progress = {});
 
-// The most facts a session reads of the due ones, and of the others.
-inline constexpr std::int64_t session_facts = 10000;
+// The most facts a session reads: more than a day of questions.
+inline constexpr std::int64_t session_facts = 20000;
 
-// The facts of these operations (all when empty) that a session on day `today` starts from:
-// the due ones, most overdue first (then the last missed, the last slow, the lowest box), then
-// the others, lowest box first, at most `most` of each. Rows that no program wrote (an
-// unknown operation, an operand that is no number) are left out.
-Result<std::vector<FactState>> read_facts(History& h, const std::vector<Operation>& ops,
-                                          std::int64_t today, std::int64_t most = session_facts);
-// How many facts of these operations (all when empty) the history has met, and how many of
-// them are due on or before `day`.
-struct FactCount {
-    std::int64_t met = 0, due = 0;
-};
-Result<FactCount> count_facts(History& h, const std::vector<Operation>& ops, std::int64_t day);
+// The facts of the range that a session starts from, the soonest due first, at most `most`.
+// Rows that no program wrote (an unknown operation, an operand that is no number, a state out
+// of its bounds) are left out.
+Result<std::vector<FactMemory>> read_facts(History& h, const FactRange& range,
+                                           std::int64_t most = session_facts);
 
 // Whether the history has met a fact, one lookup at a time.
 class FactLookup {
@@ -84,6 +61,10 @@ class FactLookup {
     sql::Statement find_;
     bool prepared_ = false;
 };
+
+// The days in a row, up to `today`, with a coach session: counted from today when it has one,
+// else from the day before; 0 when neither has.
+Result<std::int64_t> coach_streak(History& h, std::int64_t today);
 
 // The setup of the last classic game played; nothing before the first.
 Result<std::optional<HistorySetup>> last_classic_setup(History& h);

@@ -76,7 +76,7 @@ std::string history_kind_problem(FileKind kind) {
     return std::string("[Error] ") + history_path + " " + what;
 }
 
-OpenedHistory History::open(Files& files, HistoryAccess access) {
+OpenedHistory History::open(Files& files, HistoryAccess access, const ReplayProgress& progress) {
     OpenedHistory opened;
     const FileKind kind = files.kind(history_path);
     if (kind == FileKind::Missing && access == HistoryAccess::Read) {
@@ -85,10 +85,11 @@ OpenedHistory History::open(Files& files, HistoryAccess access) {
     }
     opened.problem = history_kind_problem(kind);
     if (!opened.problem.empty()) return opened;
-    return open_path(files.root() + "/" + history_path, access);
+    return open_path(files.root() + "/" + history_path, access, progress);
 }
 
-OpenedHistory History::open_path(const std::string& path, HistoryAccess access) {
+OpenedHistory History::open_path(const std::string& path, HistoryAccess access,
+                                 const ReplayProgress& progress) {
     const bool record = access == HistoryAccess::Record;
     OpenedHistory opened;
     std::unique_ptr<History> h(new History());
@@ -126,7 +127,7 @@ OpenedHistory History::open_path(const std::string& path, HistoryAccess access) 
     }
     Status s = use_write_ahead_log(db);
     if (s) s = db.exec("PRAGMA synchronous=FULL");
-    if (s && *version < history_version) s = h->migrate();
+    if (s && *version < history_version) s = h->migrate(progress);
     if (s) s = h->prepare_writes();
     if (!s) return fail("could not be prepared (" + s.reason() + ")");
     opened.history = std::move(h);

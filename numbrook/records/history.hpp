@@ -19,9 +19,10 @@ namespace numbrook {
 // The history file, relative to the program's folder.
 inline constexpr const char* history_path = "data/history.sqlite3";
 // The schema this program writes (PRAGMA user_version).
-inline constexpr std::int64_t history_version = 4;
+inline constexpr std::int64_t history_version = 5;
 // The oldest schema the report can read (version 2 adds only the coach's facts, version 3 only
-// the time to the first key of a round).
+// the time to the first key of a round, version 5 the coach's facts as its memory model keeps
+// them and each round's bar).
 inline constexpr std::int64_t oldest_readable_version = 1;
 
 // Marks the file as a Numbrook history (PRAGMA application_id): "NBRK".
@@ -38,9 +39,13 @@ class History : public GameLog {
     // there (a folder, a FIFO, a link) is never opened; a file that is no history, is cut
     // short or comes from a newer program is never written (one from a newer program is
     // still opened for reading, with its problem line).
-    static OpenedHistory open(Files& files, HistoryAccess access);
+    // An older history opened for recording is brought up to date first, which may take long
+    // on a long history: `progress` is told now and then how far it has come.
+    static OpenedHistory open(Files& files, HistoryAccess access,
+                              const ReplayProgress& progress = {});
     // The same for a database file at an absolute path, without the kind check (benchmarks).
-    static OpenedHistory open_path(const std::string& path, HistoryAccess access);
+    static OpenedHistory open_path(const std::string& path, HistoryAccess access,
+                                   const ReplayProgress& progress = {});
 
     // Adds a session and updates the summaries, in one transaction; a failure (SQLite's
     // message) leaves nothing of it recorded.
@@ -56,20 +61,19 @@ class History : public GameLog {
   private:
     History() = default;
     // Creates or brings the schema up to history_version.
-    Status migrate();
+    Status migrate(const ReplayProgress& progress);
     // Prepares the statements of add().
     Status prepare_writes();
     // The id of the setup, inserted when new.
     Result<std::int64_t> setup_id(const HistorySetup& setup);
     Status add_rows(const HistorySession& s);
-    // The box and due day of the facts of the session's Normal-mode rounds.
+    // The coach's facts of the session's Normal-mode rounds.
     Status add_facts(const HistorySession& s, std::int64_t day);
 
     sql::Database db_;
     sql::Statement insert_setup_, find_setup_, insert_session_, insert_round_, add_time_, add_day_,
         add_best_, add_slow_, trim_slow_, add_miss_, find_source_;
     FactRecorder facts_;
-    TimeTargets targets_{db_};
 };
 
 // How an opening went: the history when it can be read, and what to tell the player.

@@ -5,11 +5,11 @@ namespace numbrook {
 
 namespace {
 
-// The schema, version 1 (version 2 adds the coach's facts_schema, version 3 thinking_v3,
-// version 4 coach_index_v4). Sessions are classic games or coach sessions; a round holds the
-// operation and operands when its question has one operation. The tables after `rounds` are
-// summaries kept up to date by every add, so that the report reads a few thousand rows however
-// long the history is.
+// The schema, version 1 (version 2 added the coach's facts as five boxes, version 3 adds
+// thinking_v3, version 4 coach_index_v4, version 5 the coach's facts_schema and bar_v5). Sessions
+// are classic games or coach sessions; a round holds the operation and operands when its question
+// has one operation. The tables after `rounds` are summaries kept up to date by every add, so that
+// the report reads a few thousand rows however long the history is.
 constexpr const char* schema_v1 = R"sql(
 CREATE TABLE setups(
     id INTEGER PRIMARY KEY,
@@ -88,9 +88,16 @@ constexpr const char* thinking_v3 = "ALTER TABLE rounds ADD COLUMN thinking REAL
 constexpr const char* coach_index_v4 =
     "CREATE INDEX IF NOT EXISTS coach_sessions_by_day ON sessions(local_day) WHERE kind = 'coach';";
 
+// Version 5: the bar a coach round was held to (NULL for rounds of games), and the coach's facts
+// as its memory model keeps them in place of version 2's boxes, which go.
+constexpr const char* bar_v5 = "ALTER TABLE rounds ADD COLUMN bar REAL;";
+constexpr const char* boxes_gone_v5 =
+    "DROP INDEX IF EXISTS facts_by_due; DROP INDEX IF EXISTS facts_by_box; "
+    "DROP TABLE IF EXISTS facts;";
+
 }  // namespace
 
-Status History::migrate() {
+Status History::migrate(const ReplayProgress& progress) {
     Result<sql::Transaction> t = sql::Transaction::write(db_);
     if (!t) return std::move(t).failure();
     // Another program may have brought it up to date while this one waited.
@@ -100,15 +107,23 @@ Status History::migrate() {
     if (*now == 0) {
         if (Status s = db_.exec(schema_v1); !s) return s;
     }
-    if (*now < 2) {
-        if (Status s = db_.exec(facts_schema); !s) return s;
-        if (Status s = rebuild_facts(db_); !s) return s;
-    }
     if (*now < 3) {
         if (Status s = db_.exec(thinking_v3); !s) return s;
     }
     if (*now < 4) {
         if (Status s = db_.exec(coach_index_v4); !s) return s;
+    }
+    if (*now < 5) {
+        // A file brought back to an older version by hand may have the column already.
+        const Result<std::int64_t> has_bar =
+            db_.query_int("SELECT count(*) FROM pragma_table_info('rounds') WHERE name = 'bar'");
+        if (!has_bar) return has_bar.failure();
+        if (*has_bar == 0)
+            if (Status s = db_.exec(bar_v5); !s) return s;
+        // The boxes' table, from version 2 on, is replaced by replaying every answer.
+        for (const char* step : {boxes_gone_v5, facts_schema})
+            if (Status s = db_.exec(step); !s) return s;
+        if (Status s = replay_facts(db_, progress); !s) return s;
     }
     if (Status s = db_.exec("PRAGMA application_id=" + std::to_string(history_application_id) +
                             "; PRAGMA user_version=" + std::to_string(history_version));

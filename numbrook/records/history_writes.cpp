@@ -1,4 +1,5 @@
 // The history's writes: a session and the summaries it updates, in one transaction.
+#include <algorithm>
 #include <cmath>
 
 #include "numbrook/game/question.hpp"
@@ -35,7 +36,8 @@ Status History::prepare_writes() {
          "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)"},
         {&insert_round_,
          "INSERT INTO rounds(session_id, number, question, operation, operand1, operand2, "
-         "digits, typed, expected, right, seconds, thinking) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"},
+         "digits, typed, expected, right, seconds, thinking, bar) "
+         "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)"},
         {&add_time_,
          "INSERT INTO round_times(operation, digits, centis, questions, right) "
          "VALUES(?,?,?,1,?) ON CONFLICT DO UPDATE SET questions=questions+1, "
@@ -89,20 +91,16 @@ Result<std::int64_t> History::setup_id(const HistorySetup& setup) {
 }
 
 Status History::add_facts(const HistorySession& s, std::int64_t day) {
-    // The targets as the history stood before this session.
-    targets_.forget();
+    // Each round answered at the session's end less the rounds after it.
+    double later = 0;
+    for (const HistoryRound& r : s.rounds) later += r.seconds;
     for (const HistoryRound& r : s.rounds) {
+        later -= r.seconds;
         if (!r.operation) continue;
-        double target = r.target.value_or(longest_target);
-        if (!r.target) {
-            const Result<double> read = targets_.target(*r.operation, r.digits);
-            if (!read) return read.failure();
-            target = *read;
-        }
-        const AnswerOutcome o = outcome_of(r.right, r.seconds, target);
-        if (Status st =
-                facts_.add({*r.operation, r.operand1, r.operand2}, r.digits, o, s.played_at, day);
-            !st)
+        const FactAnswer a{r.right,    r.seconds,
+                           r.thinking, static_cast<double>(s.played_at) - std::max(0.0, later),
+                           day,        r.target.value_or(default_bar)};
+        if (Status st = facts_.add({*r.operation, r.operand1, r.operand2}, r.digits, a); !st)
             return st;
     }
     return {};
@@ -140,6 +138,7 @@ Status History::add_rows(const HistorySession& s) {
         if (r.expected) ir.bind(9, *r.expected);
         ir.bind(10, std::int64_t{r.right}).bind(11, r.seconds);
         if (r.thinking) ir.bind(12, *r.thinking);
+        if (r.target) ir.bind(13, *r.target);
         if (Status st = ir.run(); !st) return st;
         add_time_.bind(1, op).bind(2, r.digits).bind(3, centis_of(r.seconds));
         add_time_.bind(4, std::int64_t{r.right});

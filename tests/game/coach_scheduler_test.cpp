@@ -1,5 +1,5 @@
-// The coach's scheduler over small tables of facts and a fixed day: what it asks, in which
-// order, what comes back, and how the share of new facts follows the answers.
+// The coach's scheduler over small tables of facts at a fixed moment: what it asks, in which
+// order, what comes back and when, and how a session ends.
 #include "numbrook/game/coach_scheduler.hpp"
 
 #include <gtest/gtest.h>
@@ -12,199 +12,247 @@
 namespace numbrook::testing {
 namespace {
 
-constexpr std::int64_t today = 1000;
-constexpr Operation add = Operation::Add, mul = Operation::Mul;
+constexpr std::int64_t today = 20000;
+constexpr double now = today * 86400.0 + 9 * 3600;
+constexpr Operation add = Operation::Add, sub = Operation::Sub, mul = Operation::Mul,
+                    div = Operation::Div;
 
-FactState fact(Operation op, const char* a, const char* b, int box, std::int64_t due,
-               AnswerOutcome last = AnswerOutcome::InTarget) {
-    return {{op, a, b}, box, due, last};
+// A fact last answered `days_ago` days ago at this stability: due when days_ago > stability.
+FactMemory met(Operation op, const char* a, const char* b, double days_ago, double stability) {
+    FactMemory f{{op, a, b}, {}, {}, 0};
+    f.memory.stability = stability;
+    f.memory.difficulty = 5;
+    f.memory.last_at = now - days_ago * 86400;
+    f.memory.last_day = today - static_cast<std::int64_t>(days_ago + 0.5);
+    f.recent.add({true, 2.0});
+    return f;
+}
+
+// How a step is answered.
+enum class Answer { Fast, Slow, Wrong };
+
+FactAnswer answer_of(Answer a, std::size_t question) {
+    const double at = now + 5.0 * static_cast<double>(question);
+    switch (a) {
+        case Answer::Fast:
+            return {true, 1.5, std::nullopt, at, today, default_bar};
+        case Answer::Slow:
+            return {true, 4.5, std::nullopt, at, today, default_bar};
+        case Answer::Wrong:
+            return {false, 2.0, std::nullopt, at, today, default_bar};
+    }
+    return {};
 }
 
 // One step of a session: the question expected and how it is answered.
 struct Step {
-    const char* question;  // fact_text; "" for a new fact, whatever it is
+    const char* question;  // fact_text
     PickKind kind;
-    AnswerOutcome answer = AnswerOutcome::InTarget;
+    Answer answer = Answer::Fast;
 };
 
-// Plays the steps against the scheduler and checks each pick.
-void play(CoachScheduler& s, const std::vector<Step>& steps, Random& random) {
-    int n = 0;
+// Plays the steps against the scheduler and checks each pick; then what comes after them.
+void play(CoachScheduler& s, const std::vector<Step>& steps, std::optional<SessionEnd> end,
+          Random& random) {
+    std::size_t n = 0;
     for (const Step& step : steps) {
         ++n;
-        const std::optional<Pick> p = s.next(random);
-        ASSERT_TRUE(p) << "question " << n;
-        EXPECT_EQ(p->kind, step.kind)
-            << "question " << n << ": " << fact_text(s.fact(p->fact).fact);
-        if (*step.question != '\0') {
-            EXPECT_EQ(fact_text(s.fact(p->fact).fact), step.question) << "question " << n;
-        }
-        s.answered(step.answer);
+        const Next next = s.next(now, random);
+        ASSERT_TRUE(next.pick) << "question " << n;
+        EXPECT_EQ(fact_text(s.fact(next.pick->fact).fact), step.question) << "question " << n;
+        EXPECT_EQ(next.pick->kind, step.kind) << "question " << n << ": " << step.question;
+        (void)s.answered(answer_of(step.answer, n));
     }
+    if (!end) return;
+    const Next after = s.next(now, random);
+    EXPECT_FALSE(after.pick) << fact_text(s.fact(after.pick->fact).fact);
+    EXPECT_EQ(after.end, *end);
 }
 
 struct Case {
     const char* name;
-    std::vector<FactState> table;
-    std::vector<Operation> new_ops;  // none: no new facts
+    std::vector<FactMemory> table;
+    FactRange range;
+    CoachPlan plan;
     std::vector<Step> steps;
+    std::optional<SessionEnd> end;  // what follows the steps, when checked
 };
 
+CoachPlan spaced_by(std::size_t spacing, bool daily = false) {
+    CoachPlan p;
+    p.spacing = spacing;
+    p.daily = daily;
+    return p;
+}
+
 TEST(CoachScheduler, TableOfSessions) {
-    const AnswerOutcome wrong = AnswerOutcome::Wrong, slow = AnswerOutcome::Slow;
+    // x on 2..3: four facts, of which the table has met three; and facts outside the range or
+    // its operations, due long ago, that no session of it asks.
+    const std::vector<FactMemory> small = {
+        met(mul, "3", "2", 1, 5),    // not due: 1 day at stability 5
+        met(mul, "2", "3", 3, 2),    // due
+        met(mul, "3", "3", 10, 2),   // due, less likely fluent
+        met(add, "3", "3", 30, 1),   // another operation
+        met(mul, "20", "3", 30, 1),  // out of the range
+        met(mul, "3", "4", 30, 1),   // out of the range too
+    };
+    const FactRange x23{{mul}, 2, 3};
     const Case cases[] = {
-        {"due order: most overdue first, then the last missed, the last slow, the lowest box; "
-         "facts not due after them",
-         {fact(add, "2", "3", 2, today - 1), fact(add, "4", "4", 3, today - 3),
-          fact(add, "6", "6", 1, today, slow), fact(add, "5", "5", 1, today, wrong),
-          fact(add, "7", "7", 4, today), fact(add, "9", "9", 1, today + 1),
-          fact(add, "8", "8", 2, today)},
-         {},
-         {{"4 + 4", PickKind::Due},
-          {"2 + 3", PickKind::Due},
-          {"5 + 5", PickKind::Due},
-          {"6 + 6", PickKind::Due},
-          {"8 + 8", PickKind::Due},
-          {"7 + 7", PickKind::Due},
-          {"9 + 9", PickKind::Review}}},
-        {"interleaving: no two of one operation in a row while the other has facts",
-         {fact(mul, "2", "2", 1, today - 9), fact(mul, "2", "3", 1, today - 8),
-          fact(mul, "2", "4", 1, today - 7), fact(add, "1", "1", 1, today - 1),
-          fact(add, "1", "2", 1, today)},
-         {},
-         {{"2 x 2", PickKind::Due},
-          {"1 + 1", PickKind::Due},
+        {"due first, the least likely fluent first; then new facts; then early reviews; then "
+         "the missed and the slow in the order asked; then the rest, asked longest ago first",
+         small,
+         x23,
+         spaced_by(2),
+         {{"3 x 3", PickKind::Due, Answer::Wrong},
+          {"2 x 3", PickKind::Due, Answer::Slow},
+          {"2 x 2", PickKind::New},
+          {"3 x 2", PickKind::Review},
+          {"3 x 3", PickKind::Again},
+          {"2 x 3", PickKind::Again},
+          {"2 x 2", PickKind::Again},
+          {"3 x 2", PickKind::Again},
+          {"3 x 3", PickKind::Again}},
+         std::nullopt},
+        {"today's practice: no early reviews, the missed again, then done",
+         small,
+         x23,
+         spaced_by(2, true),
+         {{"3 x 3", PickKind::Due, Answer::Wrong},
           {"2 x 3", PickKind::Due},
-          {"1 + 2", PickKind::Due},
-          {"2 x 4", PickKind::Due}}},
-        {"a missed fact comes back as the fourth question after it, and again when missed "
-         "again; a slow one too",
-         {fact(add, "1", "1", 3, today - 6), fact(add, "1", "2", 1, today - 5),
-          fact(add, "1", "3", 1, today - 4), fact(add, "1", "4", 1, today - 3),
-          fact(add, "1", "5", 1, today - 2), fact(add, "1", "6", 1, today - 1),
-          fact(add, "1", "7", 1, today), fact(add, "1", "8", 1, today)},
+          {"2 x 2", PickKind::New, Answer::Slow},
+          {"3 x 3", PickKind::Again, Answer::Wrong},
+          {"2 x 2", PickKind::Again},
+          {"3 x 3", PickKind::Again}},
+         SessionEnd::DoneForToday},
+        {"a fact missed three times in the day is set aside",
          {},
-         {{"1 + 1", PickKind::Due, wrong},
-          {"1 + 2", PickKind::Due, slow},
-          {"1 + 3", PickKind::Due},
-          {"1 + 4", PickKind::Due},
-          {"1 + 1", PickKind::Repeat, wrong},
-          {"1 + 2", PickKind::Repeat},
-          {"1 + 5", PickKind::Due},
-          {"1 + 6", PickKind::Due},
-          {"1 + 1", PickKind::Repeat},
-          {"1 + 7", PickKind::Due}}},
-        {"two misses in a row: the second comes back fifth, not both at once",
-         {fact(add, "1", "1", 1, today - 9), fact(add, "1", "2", 1, today - 8),
-          fact(add, "1", "3", 1, today - 7), fact(add, "1", "4", 1, today - 6),
-          fact(add, "1", "5", 1, today - 5), fact(add, "1", "6", 1, today - 4),
-          fact(add, "1", "7", 1, today - 3)},
+         {{mul}, 2, 2},
+         spaced_by(1),
+         {{"2 x 2", PickKind::New, Answer::Wrong},
+          {"2 x 2", PickKind::Again, Answer::Wrong},
+          {"2 x 2", PickKind::Again, Answer::Wrong}},
+         SessionEnd::NothingLeft},
+        {"fewer facts than the spacing needs: the session ends",
          {},
-         {{"1 + 1", PickKind::Due, wrong},
-          {"1 + 2", PickKind::Due, wrong},
-          {"1 + 3", PickKind::Due},
-          {"1 + 4", PickKind::Due},
-          {"1 + 1", PickKind::Repeat},
-          {"1 + 2", PickKind::Repeat},
-          {"1 + 5", PickKind::Due}}},
-        {"a new player: new facts of the session's operations, interleaved",
+         {{mul}, 2, 3},
+         spaced_by(5),
+         // 2 x 3 and 3 x 2 are alike in size: their order is the seeded draws'.
+         {{"2 x 2", PickKind::New},
+          {"3 x 2", PickKind::New},
+          {"2 x 3", PickKind::New},
+          {"3 x 3", PickKind::New}},
+         SessionEnd::TooFewFacts},
+        {"new facts, the easiest first",
          {},
-         {add, mul},
-         {{"", PickKind::New}, {"", PickKind::New}, {"", PickKind::New}, {"", PickKind::New}}},
+         {{add}, 1, 9},
+         {},
+         {{"1 + 1", PickKind::New}, {"", PickKind::New}, {"", PickKind::New}},
+         std::nullopt},
+        {"a range with no fact", small, {{mul}, 5, 4}, {}, {}, SessionEnd::NothingLeft},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SeededRandom random;
-        CoachScheduler s(c.table, today, {c.new_ops, 2, 12});
-        play(s, c.steps, random);
+        CoachScheduler s(c.table, now, today, c.range, c.plan);
+        std::vector<Step> steps = c.steps;
+        if (std::string(c.name).starts_with("new facts")) {
+            // Ties among the easiest are shuffled: only the first is sure.
+            for (std::size_t n = 0; n < steps.size(); ++n) {
+                const Next next = s.next(now, random);
+                ASSERT_TRUE(next.pick);
+                EXPECT_EQ(next.pick->kind, PickKind::New);
+                const auto numbers = fact_numbers(s.fact(next.pick->fact).fact);
+                ASSERT_TRUE(numbers);
+                EXPECT_LE(numbers->first + numbers->second, n == 0 ? 2 : 3);
+                (void)s.answered(answer_of(Answer::Fast, n + 1));
+            }
+            continue;
+        }
+        play(s, steps, c.end, random);
     }
 }
 
-TEST(CoachScheduler, NewFactsAlternateTheirOperationsAndAreNeverKnownOnes) {
+TEST(CoachScheduler, AFactSetAsideWaitsForTheNextDay) {
+    FactMemory missed = met(mul, "2", "2", 0.1, 0.2);
+    missed.misses_today = 3;
+    missed.memory.last_day = today;
     SeededRandom random;
-    // Every addition of 2..3 is known; multiplications are not.
-    std::vector<FactState> known;
-    for (const char* a : {"2", "3"})
-        for (const char* b : {"2", "3"}) known.push_back(fact(add, a, b, 5, today + 9));
-    CoachScheduler s(known, today, {{add, mul}, 2, 3});
-    std::optional<Operation> last;
-    for (int n = 0; n < 8; ++n) {
-        const std::optional<Pick> p = s.next(random);
-        ASSERT_TRUE(p);
-        const Fact& f = s.fact(p->fact).fact;
-        if (p->kind == PickKind::New) {
-            EXPECT_EQ(f.op, mul) << fact_text(f);
-        }
-        if (last) {
-            EXPECT_NE(f.op, *last) << "question " << n + 1;
-        }
-        last = f.op;
-        s.answered(AnswerOutcome::InTarget);
+    CoachScheduler same_day({missed}, now, today, {{mul}, 2, 2});
+    EXPECT_EQ(same_day.next(now, random).end, SessionEnd::NothingLeft);
+    CoachScheduler next_day({missed}, now + 86400, today + 1, {{mul}, 2, 2});
+    EXPECT_EQ(next_day.next(now + 86400, random).pick, (Pick{0, PickKind::Due}));
+    // The third miss of a session sets it aside, and says so.
+    CoachScheduler s({met(mul, "2", "2", 3, 1)}, now, today, {{mul}, 2, 2}, spaced_by(1));
+    for (int miss = 1; miss <= 3; ++miss) {
+        ASSERT_TRUE(s.next(now, random).pick);
+        EXPECT_EQ(s.answered(answer_of(Answer::Wrong, 1)), miss == 3) << miss;
     }
 }
 
-TEST(CoachScheduler, TheBoxAndDueDayFollowEachAnswer) {
+TEST(CoachScheduler, NewFactsWaitWhileTwelveFactsStandMissed) {
     SeededRandom random;
-    CoachScheduler s({fact(add, "2", "2", 2, today), fact(add, "3", "3", 4, today - 1)}, today,
-                     {{}, 2, 12});
-    ASSERT_EQ(s.next(random), (Pick{1, PickKind::Due}));
-    s.answered(AnswerOutcome::Slow);
-    EXPECT_EQ(s.fact(1), fact(add, "3", "3", 1, today, AnswerOutcome::Slow));
-    ASSERT_EQ(s.next(random), (Pick{0, PickKind::Due}));
-    s.answered(AnswerOutcome::InTarget);
-    EXPECT_EQ(s.fact(0), fact(add, "2", "2", 3, today + 3));
-    EXPECT_EQ(s.due_by(today), 1u);
-    EXPECT_EQ(s.due_by(today + 7), 2u);
-    // The slow fact comes back before its place when nothing else is left; then nothing.
-    EXPECT_EQ(s.next(random), (Pick{1, PickKind::Repeat}));
-    s.answered(AnswerOutcome::InTarget);
-    EXPECT_EQ(s.next(random), std::nullopt);
+    CoachScheduler s({}, now, today, {{add}, 0, 9}, spaced_by(1));
+    for (std::size_t n = 1; n <= 12; ++n) {
+        const Next next = s.next(now, random);
+        ASSERT_TRUE(next.pick);
+        EXPECT_EQ(next.pick->kind, PickKind::New) << n;
+        (void)s.answered(answer_of(Answer::Wrong, n));
+    }
+    // Twelve stand missed: the first of them again; answered right, new facts come again.
+    Next next = s.next(now, random);
+    ASSERT_TRUE(next.pick);
+    EXPECT_EQ(next.pick->kind, PickKind::Again);
+    EXPECT_EQ(next.pick->fact, 0u);
+    (void)s.answered(answer_of(Answer::Fast, 13));
+    next = s.next(now, random);
+    ASSERT_TRUE(next.pick);
+    EXPECT_EQ(next.pick->kind, PickKind::New);
 }
 
-// The mix of new facts and reviews once no fact is due: the share of new facts moves up a
-// tenth after an answer that leaves the session at 85 % right within target or more, down a
-// tenth otherwise; new facts take over while the player keeps up, reviews while not.
-TEST(CoachScheduler, TheShareOfNewFactsKeepsThePlayerNearTheAim) {
-    struct Mix {
-        const char* name;
-        const char* answers;  // r: right within target, w: wrong
-        double share_after;
-        std::optional<PickKind> tail;  // what the last picks that are no repeats are
+TEST(CoachScheduler, TheRangeBoundsEveryFact) {
+    struct Bounded {
+        Fact fact;
+        FactRange range;
+        bool in;
     };
-    const Mix mixes[] = {
-        {"all right within target", "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr", 1.0, PickKind::New},
-        {"every other one missed", "rwrwrwrwrwrwrwrwrwrwrwrwrwrwrwrwrwrwrwrw", 0.0,
-         PickKind::Review},
-        // 17 of 20 is the aim: the 20th answer still moves the share up...
-        {"at the aim", "rrrrrrrrrrrrrrrrrwww", 1.0, std::nullopt},
-        // ...16 of 19 and 16 of 20 are below it: down twice from the top.
-        {"just below the aim", "rrrrrrrrrrrrrrrrwwww", 0.8, std::nullopt},
+    const Bounded cases[] = {
+        {{mul, "7", "8"}, {{mul}, 2, 9}, true},
+        {{mul, "7", "10"}, {{mul}, 2, 9}, false},
+        {{mul, "7", "8"}, {{add, div}, 2, 9}, false},
+        {{sub, "15", "7"}, {{sub}, 2, 9}, true},   // 8 and 7
+        {{sub, "15", "3"}, {{sub}, 2, 9}, false},  // 12 and 3
+        {{sub, "3", "5"}, {{sub}, 0, 9}, false},   // a negative answer
+        {{div, "56", "7"}, {{div}, 2, 9}, true},
+        {{div, "57", "7"}, {{div}, 0, 100}, false},  // not exact
+        {{div, "0", "0"}, {{div}, 0, 9}, false},
+        {{add, "-3", "4"}, {{add}, -5, 5}, true},
+        {{add, "x", "4"}, {{add}, -5, 5}, false},
     };
-    for (const Mix& c : mixes) {
-        SCOPED_TRACE(c.name);
-        std::vector<FactState> reviews;
-        for (int i = 0; i < 200; ++i)
-            reviews.push_back(fact(mul, "3", std::to_string(i).c_str(), 2, today + 1));
-        CoachScheduler s(reviews, today, {{add}, 0, 1000});
-        SeededRandom random;
-        std::vector<PickKind> kinds;
-        for (const char* a = c.answers; *a != '\0'; ++a) {
-            const char answer = *a;
-            const std::optional<Pick> p = s.next(random);
-            ASSERT_TRUE(p);
-            kinds.push_back(p->kind);
-            s.answered(answer == 'r' ? AnswerOutcome::InTarget : AnswerOutcome::Wrong);
-        }
-        EXPECT_NEAR(s.new_share(), c.share_after, 1e-9);
-        if (!c.tail) continue;
-        int counted = 0;
-        for (std::size_t n = kinds.size() - 10; n < kinds.size(); ++n) {
-            if (kinds[n] == PickKind::Repeat) continue;
-            ++counted;
-            EXPECT_EQ(kinds[n], *c.tail) << n + 1;
-        }
-        EXPECT_GT(counted, 0);
+    for (const Bounded& c : cases) EXPECT_EQ(in_range(c.fact, c.range), c.in) << fact_text(c.fact);
+    // Every new fact of the four operations over 0..4 lies in the range: no negative answer,
+    // no division by zero.
+    SeededRandom random;
+    const FactRange r{{add, sub, mul, div}, 0, 4};
+    CoachScheduler s({}, now, today, r, spaced_by(1));
+    std::size_t asked = 0;
+    for (Next next = s.next(now, random); next.pick; next = s.next(now, random)) {
+        EXPECT_TRUE(in_range(s.fact(next.pick->fact).fact, r))
+            << fact_text(s.fact(next.pick->fact).fact);
+        (void)s.answered(answer_of(Answer::Fast, ++asked));
+        if (asked == 200) break;
     }
+    EXPECT_EQ(s.size(), 25u * 3 + 20);  // 0 ÷ 0 .. 4 ÷ 0 are no facts
+}
+
+TEST(CoachScheduler, DueCountsAndTheMinutesADay) {
+    SeededRandom random;
+    CoachScheduler s({met(mul, "2", "3", 3, 2), met(mul, "3", "2", 1, 5), met(add, "1", "1", 9, 1)},
+                     now, today, {{mul}, 2, 3});
+    EXPECT_EQ(s.due_at_start(), 1u);
+    EXPECT_EQ(s.due_by(now), 1u);                // the addition is out of the range
+    EXPECT_EQ(s.due_by(now + 5 * 86400.0), 2u);  // 3 x 2 falls due after 5 days
+    // Each fact once per interval of its stability (2 and 5 days) at 30 s a question.
+    EXPECT_NEAR(s.minutes_a_day(30), (1.0 / 2 + 1.0 / 5) * 30 / 60, 1e-6);
 }
 
 }  // namespace

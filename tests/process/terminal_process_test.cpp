@@ -182,5 +182,30 @@ TEST(TerminalCoach, AStopHalfwayThroughAnAnswer) {
     EXPECT_TRUE(same_mode(p.mode(), before));
 }
 
+// Keys typed ahead while the answer of a miss is typed are dropped before the next question
+// is shown, never taken as its answer.
+TEST(TerminalCoach, KeysTypedAheadAreNoAnswer) {
+    TempDir dir;
+    PtyProgram p(dir.path(), PtyProgram::Start::Session,
+                 {"coach", "--questions", "2", "--ops", "+", "--range", "2", "3"});
+    ASSERT_TRUE(p.wait_for(coach_question)) << p.output();
+    p.send("5\n");
+    ASSERT_TRUE(p.wait_for("  Type it: 2 + 2 = ")) << p.output();
+    // The answer typed, and a line typed ahead of the next question in the same breath.
+    p.send("4\n9\n");
+    ASSERT_TRUE(p.wait_for("Question 2 of 2 :")) << p.output();
+    ASSERT_TRUE(p.wait_for(" = ?? ")) << p.output();
+    p.send("5\n");  // 2 + 3 and 3 + 2 alike
+    ASSERT_TRUE(p.wait_for("Coach summary")) << p.output();
+    const int status = p.finish();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(history_count(dir.path(), "SELECT count(*) FROM rounds"), 2);
+    EXPECT_EQ(history_count(dir.path(),
+                            "SELECT count(*) FROM rounds WHERE number = 2 AND "
+                            "typed = '5' AND right = 1"),
+              1);
+}
+
 }  // namespace
 }  // namespace numbrook::testing

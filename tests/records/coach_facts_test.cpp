@@ -1,16 +1,19 @@
-// The coach's facts in the history: kept by every session added, rebuilt for an older history,
-// read back for a session; the player's time targets and the last classic setup.
+// The coach's facts in the history: kept by every session added, carried over from an older
+// history by replaying its answers, read back for a session within its range; the days in a
+// row and the last classic setup.
 #include "numbrook/records/coach_facts.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "numbrook/platform/disk_files.hpp"
 #include "numbrook/records/coach_record.hpp"
 #include "numbrook/records/history.hpp"
 #include "numbrook/records/history_report.hpp"
 #include "support/doubles.hpp"
+#include "support/game_print.hpp"
 #include "support/history_fixture.hpp"
 #include "support/outcome.hpp"
 
@@ -18,6 +21,7 @@ namespace numbrook::testing {
 namespace {
 
 constexpr Operation add = Operation::Add, mul = Operation::Mul;
+const FactRange every_fact{{add, Operation::Sub, mul, Operation::Div}, -1000, 1000};
 
 struct Recorded {
     TempDir dir;
@@ -28,142 +32,252 @@ struct Recorded {
         dir.write("data/.keep", "");
         h = open(files);
     }
-    static std::unique_ptr<History> open(DiskFiles& files) {
-        OpenedHistory opening = History::open(files, HistoryAccess::Record);
+    static std::unique_ptr<History> open(DiskFiles& files, const ReplayProgress& progress = {}) {
+        OpenedHistory opening = History::open(files, HistoryAccess::Record, progress);
         EXPECT_NE(opening.history, nullptr) << opening.problem;
         return std::move(opening.history);
     }
-    void add_fixture() {
-        for (const HistorySession& s : fixture_sessions()) EXPECT_EQ(outcome(h->add(s)), "ok");
+    void add(const std::vector<HistorySession>& sessions) {
+        for (const HistorySession& s : sessions) EXPECT_EQ(outcome(h->add(s)), "ok");
     }
-    // The facts a session on 4 March starts from.
-    std::vector<FactState> facts(const std::vector<Operation>& ops = {},
-                                 std::int64_t most = session_facts) {
-        Result<std::vector<FactState>> f = read_facts(*h, ops, day_number(2026, 3, 4), most);
+    // The facts of the range, sorted by their text.
+    std::vector<FactMemory> facts(const FactRange& range = every_fact) {
+        Result<std::vector<FactMemory>> f = read_facts(*h, range);
         EXPECT_TRUE(f) << outcome(f);
-        return f ? *f : std::vector<FactState>{};
+        std::vector<FactMemory> out = f ? *f : std::vector<FactMemory>{};
+        std::sort(out.begin(), out.end(), [](const FactMemory& x, const FactMemory& y) {
+            return fact_text(x.fact) < fact_text(y.fact);
+        });
+        return out;
+    }
+    std::int64_t count(const std::string& sql) {
+        const Result<std::int64_t> n = h->database().query_int(sql);
+        EXPECT_TRUE(n) << outcome(n) << " " << sql;
+        return n.value_or(-1);
     }
 };
 
-const std::int64_t march2 = day_number(2026, 3, 2), march4 = day_number(2026, 3, 4),
-                   march5 = day_number(2026, 3, 5);
-
-// The fixture's facts after its three games, as a session on 4 March reads them: the due
-// ones most overdue first, then the others lowest box first. Targets are the player's medians
-// before each game, at most 3 s: none before the first (3 s), then "+" of one digit 2 s
-// (lower median of 1, 3 and 2 s).
-const std::vector<FactState> fixture_facts = {
-    {{add, "2", "3"}, 2, march2 + 1, AnswerOutcome::InTarget},  // 1 s within 3 s
-    {{add, "4", "4"}, 2, march2 + 1, AnswerOutcome::InTarget},  // 2 s within 3 s
-    {{add, "7", "8"}, 1, march4, AnswerOutcome::Wrong},         // missed twice; on the 4th at +0200
-    {{mul, "12", "10"}, 1, march5, AnswerOutcome::Slow},        // 6 s, slower than 3 s
-    {{add, "1", "2"}, 2, march4 + 1, AnswerOutcome::InTarget},  // 1.5 s within 2 s
-    {{add, "9", "9"}, 2, march4 + 1, AnswerOutcome::InTarget},
-};
-
-TEST(CoachFacts, EveryNormalModeQuestionOfAGameMovesItsFact) {
-    Recorded r;
-    r.add_fixture();
-    // The Bracket question is no fact.
-    EXPECT_EQ(r.facts(), fixture_facts);
-    EXPECT_EQ(r.facts({mul}), std::vector<FactState>{fixture_facts[3]});
-    EXPECT_EQ(r.facts({}, 1), (std::vector<FactState>{fixture_facts[0], fixture_facts[3]}));
-    const Result<FactCount> n = count_facts(*r.h, {add}, march4);
-    ASSERT_TRUE(n) << outcome(n);
-    EXPECT_EQ(n->met, 5);
-    EXPECT_EQ(n->due, 3);
+// The facts the model makes of the sessions' Normal-mode answers, each answered at its
+// session's end less the rounds after it, sorted by their text.
+std::vector<FactMemory> replayed(const std::vector<HistorySession>& sessions) {
+    std::map<std::string, FactMemory> facts;
+    for (const HistorySession& s : sessions) {
+        double later = 0;
+        for (const HistoryRound& r : s.rounds) later += r.seconds;
+        for (const HistoryRound& r : s.rounds) {
+            later -= r.seconds;
+            if (!r.operation) continue;
+            const Fact f{*r.operation, r.operand1, r.operand2};
+            auto [it, fresh] = facts.try_emplace(fact_text(f), FactMemory{f, {}, {}, 0});
+            (void)fresh;
+            record_answer(it->second,
+                          {r.right, r.seconds, r.thinking, static_cast<double>(s.played_at) - later,
+                           local_day(s.played_at, s.utc_offset), r.target.value_or(default_bar)});
+        }
+    }
+    std::vector<FactMemory> out;
+    for (auto& [text, f] : facts) out.push_back(f);
+    return out;
 }
 
-TEST(CoachFacts, ACoachSessionHoldsItsAnswersToItsOwnTargets) {
+// The fixture's games and a coach session held to a bar of its own, asking 7 + 8 twice.
+std::vector<HistorySession> sessions_with_coach(double bar) {
+    std::vector<HistorySession> s = fixture_sessions();
+    CoachAnswer missed{{add, "7", "8"}, "14", "15", false, 2.0, bar, std::nullopt};
+    CoachAnswer right{{add, "7", "8"}, " +15 ", "15", true, 3.5, bar, 1.5};
+    s.push_back(coach_history_session({missed, right}, {4, 5, 3, 2026, 12, 0, 0, 0}));
+    return s;
+}
+
+TEST(CoachFacts, EveryNormalModeAnswerMovesItsFactAsTheModelSays) {
     Recorded r;
-    r.add_fixture();
-    // 7 + 8 right in 2.5 s: within a target of 4 s, though the player's median is 2 s.
-    CoachAnswer a{{add, "7", "8"}, " +15 ", "15", true, 2.5, 4.0, 1, 2, std::nullopt};
-    LocalTime when{4, 5, 3, 2026, 12, 0, 0, 0};  // Thu 5 March 2026 12:00 UTC
-    ASSERT_EQ(outcome(r.h->add(coach_history_session({a}, when))), "ok");
-    const std::vector<FactState> f = r.facts({add});
-    EXPECT_NE(std::find(f.begin(), f.end(),
-                        FactState{{add, "7", "8"}, 2, march5 + 1, AnswerOutcome::InTarget}),
-              f.end());
-    const Result<std::int64_t> coach = r.h->database().query_int(
-        "SELECT count(*) FROM sessions WHERE kind = 'coach' AND "
-        "setup_id IS NULL AND questions = 1 AND right = 1");
-    ASSERT_TRUE(coach) << outcome(coach);
-    EXPECT_EQ(*coach, 1);
-    // The report counts it among the games and apart, within its period only.
-    const Result<ProgressReport> all = progress_report(r.h.get(), std::nullopt, march5);
-    ASSERT_TRUE(all) << outcome(all);
-    EXPECT_EQ(all->coach_sessions, 1);
-    const Result<ProgressReport> later = progress_report(r.h.get(), march5 + 1, march5 + 1);
-    ASSERT_TRUE(later) << outcome(later);
-    EXPECT_EQ(later->coach_sessions, 0);
-    // The last classic game is still the last classic setup.
-    const Result<std::optional<HistorySetup>> last = last_classic_setup(*r.h);
-    ASSERT_TRUE(last) << outcome(last);
-    EXPECT_EQ(*last, fixture_setup_b);
+    const std::vector<HistorySession> sessions = sessions_with_coach(4.0);
+    r.add(sessions);
+    // The Bracket question is no fact; 7 + 8 was answered twice in its coach session and keeps
+    // the state after both.
+    const std::vector<FactMemory> facts = r.facts();
+    EXPECT_EQ(facts, replayed(sessions));
+    ASSERT_EQ(facts.size(), 6u);
+    const FactMemory& f = facts[4];
+    ASSERT_EQ(fact_text(f.fact), "7 + 8");
+    EXPECT_EQ(f.recent.count, 3u);
+    EXPECT_EQ(f.recent.asks[0], (Ask{true, 3.5}));  // within its session's bar of 4 s
+    EXPECT_EQ(f.misses_today, 1);
+    EXPECT_EQ(fluency_of(f.recent, 4.0), Fluency::MissedLately);
+    // What the report reads of a fact's state: the table's own columns.
+    EXPECT_EQ(r.count("SELECT count(*) FROM facts WHERE operand1 = '7' AND operand2 = '8' AND "
+                      "ask1_right = 1 AND ask1_seconds = 3.5 AND ask2_right = 0 AND "
+                      "ask2_seconds = 2.0 AND ask3_right = 0 AND ask3_seconds = 4.0"),
+              1);
+    EXPECT_EQ(r.count("SELECT count(*) FROM facts WHERE operand1 = '12' AND ask1_right = 1 AND "
+                      "ask2_right IS NULL AND ask3_seconds IS NULL"),
+              1);
+    EXPECT_EQ(r.count("SELECT count(*) FROM rounds WHERE bar = 4.0"), 2);
+    EXPECT_EQ(r.count("SELECT count(*) FROM rounds WHERE bar IS NULL"), 8);
+}
+
+TEST(CoachFacts, ASessionReadsTheFactsOfItsRangeAndOperations) {
+    Recorded r;
+    r.add(fixture_sessions());
+    struct Case {
+        FactRange range;
+        std::vector<std::string> facts;
+    };
+    const Case cases[] = {
+        {{{add}, 1, 9}, {"1 + 2", "2 + 3", "4 + 4", "7 + 8", "9 + 9"}},
+        {{{add}, 2, 8}, {"2 + 3", "4 + 4", "7 + 8"}},
+        {{{mul}, 1, 9}, {}},  // 12 x 10 lies outside
+        {{{mul, Operation::Sub}, 10, 12}, {"12 x 10"}},
+        {{{add}, 9, 1}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> got;
+        for (const FactMemory& f : r.facts(c.range)) got.push_back(fact_text(f.fact));
+        EXPECT_EQ(got, c.facts) << whole_text(c.range.lo) << ".." << whole_text(c.range.hi);
+    }
+    // The soonest due first, at most as many as asked for.
+    Result<std::vector<FactMemory>> first = read_facts(*r.h, every_fact, 1);
+    ASSERT_TRUE(first) << outcome(first);
+    ASSERT_EQ(first->size(), 1u);
+    for (const FactMemory& f : r.facts())
+        EXPECT_LE(due_at((*first)[0].memory, 0.9), due_at(f.memory, 0.9)) << fact_text(f.fact);
+    FactLookup lookup(*r.h);
+    EXPECT_TRUE(lookup.known({add, "1", "2"}));
+    EXPECT_FALSE(lookup.known({add, "2", "1"}));
 }
 
 TEST(CoachFacts, AnOlderGameImportedLaterLeavesNewerAnswersAlone) {
     Recorded r;
-    r.add_fixture();
+    r.add(fixture_sessions());
+    const std::vector<FactMemory> before = r.facts();
     HistorySession old = fixture_sessions()[0];
     old.played_at -= 86400 * 30;
     old.source = "an old saved game";
-    ASSERT_EQ(outcome(r.h->add(old)), "ok");
-    EXPECT_EQ(r.facts(), fixture_facts);
+    r.add({old});
+    EXPECT_EQ(r.facts(), before);
 }
 
-TEST(CoachFacts, AHistoryOfTheFirstVersionGetsItsFactsOnOpening) {
-    Recorded r;
-    r.add_fixture();
-    ASSERT_TRUE(r.h->database()
-                    .exec("DROP TABLE facts; ALTER TABLE rounds DROP COLUMN thinking; "
-                          "PRAGMA user_version=1")
-                    .ok());
-    r.h.reset();
-    // Reading needs no new table: the report reads a history of the first version.
-    EXPECT_NE(History::open(r.files, HistoryAccess::Read).history, nullptr);
-    r.h = Recorded::open(r.files);
-    const Result<std::int64_t> version = r.h->database().query_int("PRAGMA user_version");
-    ASSERT_TRUE(version) << outcome(version);
-    EXPECT_EQ(*version, history_version);
-    // Rebuilt against the medians of the whole history: "+" of one digit 1.5 s (lower median
-    // of 1, 3, 2, 4, 0.5, 1.5 s), "x" of two digits 6 s, at most 3 s.
-    const std::vector<FactState> expected = {
-        {{add, "4", "4"}, 1, march2, AnswerOutcome::Slow},  // 2 s: slow against 1.5 s
-        {{add, "2", "3"}, 2, march2 + 1, AnswerOutcome::InTarget},
-        {{add, "7", "8"}, 1, march4, AnswerOutcome::Wrong},
-        {{mul, "12", "10"}, 1, march5, AnswerOutcome::Slow},
-        {{add, "1", "2"}, 2, march4 + 1, AnswerOutcome::InTarget},  // 1.5 s: within
-        {{add, "9", "9"}, 2, march4 + 1, AnswerOutcome::InTarget},
+// A history of an older version (the five boxes of version 2 to 4, or no facts at all in
+// version 1) gets the facts a history of this version has, by replaying its answers, and is
+// told how far the replay has come.
+TEST(CoachFacts, AnOlderHistoryIsCarriedOverByReplayingItsAnswers) {
+    const std::vector<HistorySession> sessions = sessions_with_coach(default_bar);
+    struct Case {
+        std::int64_t version;
+        const char* downgrade;
     };
-    EXPECT_EQ(r.facts(), expected);
-}
-
-TEST(CoachFacts, TimeTargetsAreTheMedianAtMostThreeSeconds) {
-    Recorded r;
-    r.add_fixture();
-    TimeTargets t(r.h->database());
-    EXPECT_EQ(t.target(add, 1).value_or(-1), 1.5);
-    EXPECT_EQ(t.target(mul, 2).value_or(-1), longest_target);             // 6 s
-    EXPECT_EQ(t.target(Operation::Sub, 1).value_or(-1), longest_target);  // never played
+    const Case cases[] = {
+        {4,
+         "DROP TABLE facts; ALTER TABLE rounds DROP COLUMN bar; CREATE TABLE facts(operation TEXT "
+         "NOT NULL, operand1 TEXT NOT NULL, operand2 TEXT NOT NULL, digits INTEGER NOT NULL, box "
+         "INTEGER NOT NULL, due_day INTEGER NOT NULL, last_outcome INTEGER NOT NULL, last_at "
+         "INTEGER NOT NULL, PRIMARY KEY(operation, operand1, operand2)) WITHOUT ROWID; CREATE "
+         "INDEX facts_by_due ON facts(due_day, last_outcome, box); CREATE INDEX facts_by_box ON "
+         "facts(box, due_day, last_outcome); INSERT INTO facts VALUES('+', '7', '8', 2, 1, 1, 0, "
+         "0); PRAGMA user_version=4"},
+        {1,
+         "DROP TABLE facts; ALTER TABLE rounds DROP COLUMN bar; ALTER TABLE rounds DROP COLUMN "
+         "thinking; PRAGMA user_version=1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        Recorded r;
+        r.add(sessions);
+        const std::vector<FactMemory> fresh = r.facts();
+        ASSERT_TRUE(r.h->database().exec(c.downgrade).ok());
+        r.h.reset();
+        // Reading changes nothing: the report reads the older history as it is.
+        {
+            OpenedHistory read = History::open(r.files, HistoryAccess::Read);
+            ASSERT_NE(read.history, nullptr) << read.problem;
+            const Result<std::int64_t> v =
+                read.history->database().query_int("PRAGMA user_version");
+            EXPECT_EQ(v.value_or(-1), c.version);
+        }
+        std::vector<std::pair<std::int64_t, std::int64_t>> told;
+        r.h = Recorded::open(r.files, [&](std::int64_t done, std::int64_t total) {
+            told.emplace_back(done, total);
+        });
+        ASSERT_NE(r.h, nullptr);
+        EXPECT_EQ(r.count("PRAGMA user_version"), history_version);
+        std::vector<FactMemory> upgraded = r.facts();
+        if (c.version == 1) {
+            // Version 1 kept no time to the first key, which the model reads.
+            std::vector<HistorySession> without = sessions;
+            for (HistorySession& s : without)
+                for (HistoryRound& round : s.rounds) round.thinking.reset();
+            EXPECT_EQ(upgraded, replayed(without));
+        } else {
+            EXPECT_EQ(upgraded, fresh);
+        }
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.back(), (std::pair<std::int64_t, std::int64_t>(10, 10)));
+        // Recording goes on as in a history of this version.
+        r.add({fixture_sessions()[2]});
+    }
 }
 
 TEST(CoachFacts, RowsNoProgramWroteAreLeftOut) {
     Recorded r;
+    const std::string good = "1, 1, NULL, NULL, NULL, NULL, NULL, NULL, 2.5, 5, 0, 0, 0, 0";
+    const auto row = [&](const std::string& key, const std::string& state) {
+        return "INSERT INTO facts VALUES(" + key + ", " + state + ");";
+    };
     ASSERT_TRUE(r.h->database()
-                    .exec("INSERT INTO facts VALUES('+', '1', '2', 1, 9, 5, 7, 0), "
-                          "('?', '1', '2', 1, 1, 5, 0, 0), ('+', '01', '2', 1, 1, 5, 0, 0), "
-                          "('+', 'x', '2', 1, 1, 5, 0, 0), ('\u00f7', '7', '2', 1, 1, 5, 0, 0), "
-                          "('\u00f7', '8', '2', 1, -3, 5, 1, 0)")
+                    .exec(row("'+', '1', '2', 1", good) + row("'?', '1', '3', 1", good) +
+                          row("'+', '01', '2', 1", good) + row("'+', 'x', '2', 1", good) +
+                          row("'\u00f7', '7', '2', 1", good) +
+                          row("'+', '1', '4', 1",
+                              "1, 4, NULL, NULL, NULL, NULL, NULL, NULL, 0, 5, 0, 0, 0, 0") +
+                          row("'+', '1', '5', 1",
+                              "1, 5, NULL, NULL, NULL, NULL, NULL, NULL, 2.5, 11, 0, 0, 0, 0") +
+                          row("'+', '1', '6', 1",
+                              "1, 6, 1, -1.0, NULL, NULL, NULL, NULL, 2.5, 5, 0, 0, 0, 0") +
+                          row("'+', '1', '7', 1",
+                              "1, 7, NULL, NULL, NULL, NULL, NULL, NULL, 2.5, 5, 0, 0, -1, 0"))
                     .ok());
-    // Boxes out of range come back within it; an unknown outcome counts as within target.
-    EXPECT_EQ(r.facts(),
-              (std::vector<FactState>{{{Operation::Div, "8", "2"}, 1, 5, AnswerOutcome::Slow},
-                                      {{add, "1", "2"}, top_box, 5, AnswerOutcome::InTarget}}));
-    FactLookup lookup(*r.h);
-    EXPECT_TRUE(lookup.known({add, "1", "2"}));
-    EXPECT_FALSE(lookup.known({add, "2", "1"}));
+    const std::vector<FactMemory> facts = r.facts();
+    ASSERT_EQ(facts.size(), 1u);
+    EXPECT_EQ(fact_text(facts[0].fact), "1 + 2");
+    EXPECT_EQ(facts[0].recent.count, 0u);
+    EXPECT_EQ(facts[0].memory.stability, 2.5);
+}
+
+TEST(CoachFacts, TheDaysInARowOfCoachSessions) {
+    const std::int64_t today = day_number(2026, 3, 9);
+    struct Case {
+        std::vector<std::int64_t> days_ago;  // of coach sessions
+        std::int64_t streak;
+    };
+    const Case cases[] = {
+        {{}, 0},           {{0}, 1},
+        {{0, 1, 2, 4}, 3}, {{1, 2}, 2},     // none yet today: counted from yesterday
+        {{2, 3}, 0},       {{0, 0, 1}, 2},  // two sessions in one day count once
+    };
+    for (const Case& c : cases) {
+        Recorded r;
+        r.add(fixture_sessions());  // games count for nothing here
+        for (const std::int64_t ago : c.days_ago) {
+            CoachAnswer a{{add, "2", "2"}, "4", "4", true, 1.0, 3.0, std::nullopt};
+            HistorySession s = coach_history_session({a}, {1, 9, 3, 2026, 12, 0, 0, 0});
+            s.played_at -= ago * 86400;
+            r.add({s});
+        }
+        const Result<std::int64_t> streak = coach_streak(*r.h, today);
+        ASSERT_TRUE(streak) << outcome(streak);
+        EXPECT_EQ(*streak, c.streak) << c.days_ago.size();
+    }
+}
+
+TEST(CoachFacts, TheLastClassicSetup) {
+    Recorded r;
+    const Result<std::optional<HistorySetup>> none = last_classic_setup(*r.h);
+    ASSERT_TRUE(none) << outcome(none);
+    EXPECT_EQ(*none, std::nullopt);
+    r.add(sessions_with_coach(3.0));
+    const Result<std::optional<HistorySetup>> last = last_classic_setup(*r.h);
+    ASSERT_TRUE(last) << outcome(last);
+    EXPECT_EQ(*last, fixture_setup_b);
 }
 
 }  // namespace

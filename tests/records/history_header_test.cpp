@@ -161,8 +161,8 @@ TEST(HistoryHeader, ANewerHistoryIsRefusedForRecordingOnly) {
     const HistoryLook record = look_at_history(files, true);
     EXPECT_TRUE(record.newer);
     EXPECT_EQ(record.problem, std::string("[Error] ") + history_path +
-                                  " comes from a newer Numbrook (history version 7); it is never "
-                                  "written");
+                                  " comes from a newer Numbrook (history version " +
+                                  std::to_string(history_version + 3) + "); it is never written");
     const HistoryLook read = look_at_history(files, false);
     EXPECT_TRUE(read.newer);
     EXPECT_EQ(read.problem, "");

@@ -393,7 +393,8 @@ TEST(History, AHistoryOfVersionTwoIsUpgradedForTheTimeToTheFirstKey) {
     {
         std::unique_ptr<History> h = fixture_history(files);
         ASSERT_TRUE(h->database()
-                        .exec("ALTER TABLE rounds DROP COLUMN thinking; PRAGMA user_version=2")
+                        .exec("ALTER TABLE rounds DROP COLUMN thinking; ALTER TABLE rounds DROP "
+                              "COLUMN bar; PRAGMA user_version=2")
                         .ok());
     }
     {
@@ -414,8 +415,8 @@ TEST(History, AHistoryOfVersionTwoIsUpgradedForTheTimeToTheFirstKey) {
     EXPECT_EQ(count(*h, "SELECT count(*) FROM rounds WHERE thinking IS NULL"), 8);
     // 7 + 8 at a terminal: the first key after 1.25 s, Enter after 2.5 s; 2 + 3 from a pipe.
     std::vector<CoachAnswer> answers(2);
-    answers[0] = {{Operation::Add, "7", "8"}, "15", "15", true, 2.5, 3.0, 1, 2, 1.25};
-    answers[1] = {{Operation::Add, "2", "3"}, "5", "5", true, 1.0, 3.0, 1, 2, std::nullopt};
+    answers[0] = {{Operation::Add, "7", "8"}, "15", "15", true, 2.5, 3.0, 1.25};
+    answers[1] = {{Operation::Add, "2", "3"}, "5", "5", true, 1.0, 3.0, std::nullopt};
     ASSERT_EQ(outcome(h->add(coach_history_session(answers, {4, 5, 3, 2026, 12, 0, 0, 0}))), "ok");
     EXPECT_EQ(count(*h,
                     "SELECT count(*) FROM rounds WHERE thinking = 1.25 AND seconds = 2.5 AND "

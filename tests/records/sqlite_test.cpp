@@ -98,11 +98,14 @@ TEST(SqliteTransaction, AHistoryRecordsAgainAfterAnAddThatFailed) {
     imported.source = "digest";
     ASSERT_EQ(outcome(h.add(imported)), "ok");
     const auto facts = [&h] {
-        Result<std::vector<FactState>> f = read_facts(h, {}, day_number(2026, 3, 4));
+        const FactRange all{
+            {Operation::Add, Operation::Sub, Operation::Mul, Operation::Div}, 0, 100};
+        Result<std::vector<FactMemory>> f = read_facts(h, all);
         EXPECT_TRUE(f) << outcome(f);
-        return f ? *f : std::vector<FactState>{};
+        return f ? *f : std::vector<FactMemory>{};
     };
-    const std::vector<FactState> before = facts();
+    const std::vector<FactMemory> before = facts();
+    EXPECT_EQ(before.size(), 3u);
 
     HistorySession again = sessions[1];
     again.source = "digest";

@@ -1,13 +1,13 @@
-// A short coach session over facts read from a fixture history: a missed fact taught and
-// asked again, a blank line asked again, forgiving answers, a slow answer, a new fact when
-// the rest is asked, and the summary; the time to the first key where the console times it.
+// Coach sessions on a scripted player whose every line takes a set time: the line of what a
+// session drills, a miss taught (the answer, its working, the answer typed once, untimed), a
+// blank line asked again, a slow answer shown once, the end when the facts are too few to
+// space, a fact set aside, a session that fills its minutes, and the summary.
 #include "numbrook/screens/coach_session.hpp"
 
 #include <gtest/gtest.h>
 
-#include "numbrook/platform/disk_files.hpp"
-#include "numbrook/records/coach_facts.hpp"
-#include "numbrook/records/history.hpp"
+#include "numbrook/game/question.hpp"
+#include "numbrook/game/question_text.hpp"
 #include "support/doubles.hpp"
 #include "support/outcome.hpp"
 #include "support/transcript.hpp"
@@ -15,178 +15,259 @@
 namespace numbrook::testing {
 namespace {
 
-HistoryRound round(const char* q, const char* typed, const char* expected, double seconds) {
-    return history_round(q, typed, std::string(expected), std::string(typed) == expected, seconds);
-}
+constexpr std::int64_t session_day = 20000;
+constexpr double session_at = session_day * 86400.0 + 9 * 3600;
 
-// Plays the session on day `today` and shows its summary, with the due counts of the
-// scheduler's table.
-CoachPlay play_and_sum_up(ScreenHarness& s, CoachScheduler& scheduler, const CoachSetup& setup,
-                          std::int64_t today) {
-    const CoachPlay play = play_coach(s.app, scheduler, setup);
-    CoachSummary summary = summarise(play.answers);
-    summary.due_tomorrow = scheduler.due_by(today + 1);
-    summary.due_in_a_week = scheduler.due_by(today + 7);
-    Screen sc = s.app.screen();
-    show_coach_summary(sc, summary);
-    return play;
-}
+// A player at the console: each line typed takes its seconds on the clock; with keys timed,
+// the first key comes halfway.
+class PacedConsole : public ScriptedConsole {
+  public:
+    explicit PacedConsole(FakeClock& clock) : clock_(clock) { echo = true; }
+    // Queues a line that takes `seconds` to type.
+    void type(std::string line, double seconds) {
+        input.push_back(std::move(line));
+        paces.push_back(seconds);
+    }
+    std::optional<std::string> read_line() override {
+        if (!paces.empty()) {
+            clock_.time += paces.front();
+            paces.pop_front();
+        }
+        return ScriptedConsole::read_line();
+    }
+    std::optional<std::string> read_answer(const std::function<void()>& on_first_key) override {
+        if (keys_timed && !paces.empty() && !input.empty()) {
+            clock_.time += paces.front() / 2;
+            paces.front() /= 2;
+            on_first_key();
+        }
+        return read_line();
+    }
 
-TEST(CoachSession, AShortSessionWithARepeatAndTheSummary) {
-    // The history: a classic game played this morning, 6 x 7 and 7 x 8 missed.
-    TempDir dir;
-    dir.write("data/.keep", "");
-    DiskFiles files(dir.path());
-    OpenedHistory opening = History::open(files, HistoryAccess::Record);
-    std::unique_ptr<History> h = std::move(opening.history);
-    ASSERT_NE(h, nullptr) << opening.problem;
+    std::deque<double> paces;
+
+  private:
+    FakeClock& clock_;
+};
+
+struct Session {
     ScreenHarness s;
-    HistorySession game;
-    LocalTime morning = s.calendar.time;
-    morning.hour = 8;
-    game.played_at = utc_seconds(morning);
-    game.utc_offset = morning.utc_offset_minutes;
-    game.setup = HistorySetup{"4", "2", "9", "+x", "normal"};
-    game.score = "2";
-    game.rounds = {round("6 x 7 = ?? ", "40", "42", 4.0), round("7 x 8 = ?? ", "54", "56", 5.0),
-                   round("3 + 4 = ?? ", "7", "7", 1.0), round("9 + 5 = ?? ", "14", "14", 2.0)};
-    ASSERT_EQ(outcome(h->add(game)), "ok");
-    const LocalTime& now = s.calendar.time;
-    const std::int64_t today = day_number(now.year, now.month, now.day);
-    Result<std::vector<FactState>> facts = read_facts(*h, {}, today);
-    ASSERT_TRUE(facts) << outcome(facts);
-    // New facts: only 2 + 2 and 2 x 2.
-    CoachScheduler scheduler(*facts, today, {{Operation::Add, Operation::Mul}, 2, 2});
-    TimeTargets targets(h->database());
-    const CoachSetup setup{
-        6,
-        std::nullopt,
-        std::nullopt,
-        [&](const Fact& f) { return targets.target(f.op, fact_digits(f)).value_or(-1); },
-        4,
-        2};
-    s.console.feed({"40", "", "+56.0", "7", "14", " 042 ", "4"});
-    s.clock.readings = {0, 0, 3, 3, 4, 4, 5, 5, 10, 10, 12, 12, 13};
-    const CoachPlay play = play_and_sum_up(s, scheduler, setup, today);
+    PacedConsole console{s.clock};
+    App app{Seams{console, s.clock, s.calendar, s.random, s.files, s.https, s.keys}};
+
+    Session() {
+        app.setting = s.app.setting;
+        app.pal = s.app.pal;
+    }
+    // Plays the session and shows its summary, with the due counts of the scheduler's table.
+    CoachPlay play(CoachScheduler& scheduler, CoachSetup setup) {
+        setup.started_at = session_at;
+        setup.day = session_day;
+        const CoachPlay p = play_coach(app, scheduler, setup);
+        CoachSummary summary = summarise(p.answers);
+        summary.due_tomorrow = scheduler.due_by(session_at + 86400);
+        summary.due_in_a_week = scheduler.due_by(session_at + 7 * 86400);
+        Screen sc = app.screen();
+        show_coach_summary(sc, summary);
+        return p;
+    }
+};
+
+// A fact last answered right in 2 s, `days_ago` days ago at this stability.
+FactMemory known_fact(Operation op, const char* a, const char* b, double days_ago,
+                      double stability) {
+    FactMemory f{{op, a, b}, {}, {}, 0};
+    f.memory = {stability, 5, session_at - days_ago * 86400,
+                session_day - static_cast<std::int64_t>(days_ago)};
+    f.recent.add({true, 2.0});
+    return f;
+}
+
+CoachSetup setup_of(const FactRange& range, std::optional<double> minutes,
+                    std::optional<std::int64_t> questions, std::size_t due) {
+    CoachSetup setup;
+    setup.range = range;
+    setup.minutes = minutes;
+    setup.questions = questions;
+    setup.due = due;
+    return setup;
+}
+
+TEST(CoachSession, AMissIsTaughtAndTypedOnceAndTheRangeRunsOut) {
+    Session t;
+    const FactRange range{{Operation::Mul}, 2, 3};
+    CoachScheduler scheduler({known_fact(Operation::Mul, "3", "3", 10, 2)}, session_at, session_day,
+                             range);
+    // 3 x 3 missed; its answer typed blank, wrong, then right, which takes 7 s of no
+    // question's time; 2 x 2 asked again after a line of blanks; two facts right.
+    t.console.type("8", 2.5);
+    t.console.type("", 1);
+    t.console.type("6", 1);
+    t.console.type("9", 5);
+    t.console.type("   ", 1);
+    t.console.type("4", 3);
+    t.console.type("6", 1);
+    t.console.type(" 06 ", 1.25);
+    const CoachPlay play = t.play(scheduler, setup_of(range, 10, std::nullopt, 1));
+    EXPECT_EQ(play.end, SessionEnd::TooFewFacts);
     EXPECT_FALSE(play.ended_by_input);
     EXPECT_TRANSCRIPT(lines({
                           "",
                           "Coach",
                           "===========================================",
-                          "Facts due today: 2 of 4 met",
-                          "Time target    : your median time, at most 3.0s",
+                          "Drills: x on 2 to 3, bar 3.0s, 1 fact due, 10 minutes",
                           "",
-                          // The two facts missed this morning first, 6 x 7 first of the two.
-                          "Question 1 of 6 :",
-                          "6 x 7 = ?? 40",
-                          "Wrong  3.0s",
-                          "  6 x 7 = 42",
-                          "  6 x 7 = 7 x 3 x 2 = 21 x 2 = 42",
+                          "Question 1 :",
+                          "3 x 3 = ?? 8",
+                          "Wrong  2.5s",
+                          "  3 x 3 = 9",
+                          "  3 x 3 = 3 x 2 + 3 = 6 + 3 = 9",
+                          "  Type it: 3 x 3 = ",
+                          "  Type it: 3 x 3 = 6",
+                          "  Type it: 3 x 3 = 9",
                           "",
-                          "Question 2 of 6 :",
-                          "7 x 8 = ?? ",  // a blank line is no answer
-                          "7 x 8 = ?? +56.0",
+                          // The clock starts when the question is shown, the typing above aside.
+                          "Question 2 :",
+                          "2 x 2 = ??    ",
+                          "2 x 2 = ?? 4",
+                          "Right, but slow  4.0s (bar 3.0s)",
+                          "",
+                          "Question 3 :",
+                          "2 x 3 = ?? 6",
                           "Right  1.0s",
                           "",
-                          // Nothing else due: a review of the weakest known fact.
-                          "Question 3 of 6 :",
-                          "3 + 4 = ?? 7",
-                          "Right  1.0s",
+                          "Question 4 :",
+                          "3 x 2 = ??  06 ",
+                          "Right  1.25s",
                           "",
-                          // The player's median for + of one digit is 1 s (1 and 2 s).
-                          "Question 4 of 6 :",
-                          "9 + 5 = ?? 14",
-                          "Right, but slow  5.0s (target 1.0s)",
-                          "  9 + 5 = 14",
-                          "",
-                          "Question 5 of 6 (again) :",
-                          "6 x 7 = ??  042 ",
-                          "Right  2.0s",
-                          "",
-                          // Every known fact asked: the one new fact of + over 2..2.
-                          "Question 6 of 6 :",
-                          "2 + 2 = ?? 4",
-                          "Right  1.0s",
+                          "Too few facts are left to space them out: the session ends here.",
                           "",
                           "Coach summary",
                           "===========================================",
-                          "Questions          : 6",
-                          "Right within target: 4",
+                          "Questions          : 4",
+                          "Right within bar   : 2",
                           "Right but slow     : 1",
                           "Wrong              : 1",
-                          "Median time        : 1.0s",
-                          "Facts moved up     : 4",
-                          "Facts moved down   : 1",
-                          "Due by tomorrow    : 4 facts",
-                          "Due within a week  : 5 facts",
+                          "Median time        : 1.25s",
+                          "Fluent now         : 0 of the 4 facts asked (0 newly)",
+                          "Due by tomorrow    : 1 fact",
+                          "Due within a week  : 2 facts",
                           "The slowest facts",
-                          "  5.0s    9 + 5 = 14",
-                          "  3.0s    6 x 7 = 42",
-                          "  1.0s    7 x 8 = 56",
-                          "  1.0s    3 + 4 = 7",
-                          "  1.0s    2 + 2 = 4",
+                          "  4.0s    2 x 2 = 4",
+                          "  2.5s    3 x 3 = 9",
+                          "  1.25s   3 x 2 = 6",
+                          "  1.0s    2 x 3 = 6",
                           "===========================================",
                       }),
-                      s.console.take());
-    EXPECT_EQ(play.answers.size(), 6u);
+                      t.console.take());
+    ASSERT_EQ(play.answers.size(), 4u);
+    EXPECT_EQ(play.answers[1].seconds, 4.0);
+    // The model and the asks have each answer: 3 x 3 missed today.
+    EXPECT_EQ(scheduler.fact(0).misses_today, 1);
+    EXPECT_EQ(scheduler.fact(0).recent.asks[0], (Ask{false, 2.5}));
+}
+
+TEST(CoachSession, AFactMissedThreeTimesIsSetAsideForTheDay) {
+    Session t;
+    const FactRange range{{Operation::Add}, 2, 2};
+    CoachPlan plan;
+    plan.spacing = 1;
+    CoachScheduler scheduler({}, session_at, session_day, range, plan);
+    for (int miss = 0; miss < 3; ++miss) {
+        t.console.type("5", 2);
+        t.console.type("4", 1);
+    }
+    const CoachPlay play = t.play(scheduler, setup_of(range, std::nullopt, 5, 0));
+    EXPECT_EQ(play.end, SessionEnd::NothingLeft);
+    const std::string out = t.console.take();
+    EXPECT_NE(out.find("Drills: + on 2 to 2, bar 3.0s, 0 facts due, 5 questions\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Question 2 of 5 (again) :\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("  Type it: 2 + 2 = 4\n"
+                       "  2 + 2 is set aside for today: missed 3 times\n"
+                       "\n"
+                       "No fact is left to ask.\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(play.answers.size(), 3u);
+}
+
+// A player who answers every question right in a set time, whatever it asks.
+class QuickPlayer : public Console {
+  public:
+    QuickPlayer(FakeClock& clock, double seconds) : clock_(clock), seconds_(seconds) {}
+    void write(std::string_view text) override {
+        const std::size_t end = text.rfind('\n');
+        line_ = end == std::string_view::npos ? line_ + std::string(text)
+                                              : std::string(text.substr(end + 1));
+    }
+    std::optional<std::string> read_line() override {
+        const std::optional<QuestionParts> q = read_question(line_);
+        if (!q) return std::nullopt;
+        clock_.time += seconds_;
+        ++answered;
+        return expected_answer(*q);
+    }
+    int answered = 0;
+
+  private:
+    FakeClock& clock_;
+    double seconds_;
+    std::string line_;
+};
+
+// --minutes asks until the time is up, however many questions that takes.
+TEST(CoachSession, MinutesAreFilledWhateverTheQuestionsTheyTake) {
+    ScreenHarness s;
+    QuickPlayer player(s.clock, 0.75);
+    App app{Seams{player, s.clock, s.calendar, s.random, s.files, s.https, s.keys}};
+    app.setting = s.app.setting;
+    app.pal = s.app.pal;
+    const FactRange range{{Operation::Add, Operation::Mul}, 0, 9};
+    CoachScheduler scheduler({}, session_at, session_day, range);
+    CoachSetup setup = setup_of(range, 1.5, std::nullopt, 0);
+    setup.started_at = session_at;
+    setup.day = session_day;
+    const CoachPlay play = play_coach(app, scheduler, setup);
+    // A question every 0.75 s for 1.5 minutes: the last one asked at 89.25 s.
+    EXPECT_EQ(play.answers.size(), 120u);
+    EXPECT_EQ(player.answered, 120);
+    EXPECT_EQ(play.end, std::nullopt);
+    for (const CoachAnswer& a : play.answers) EXPECT_TRUE(a.right) << fact_text(a.fact);
+}
+
+// End of input while the answer of a miss is typed: the miss is one of the session's answers.
+TEST(CoachSession, TheInputEndsWhileAMissIsTyped) {
+    Session t;
+    const FactRange range{{Operation::Add}, 2, 2};
+    CoachScheduler scheduler({}, session_at, session_day, range);
+    t.console.type("5", 2);
+    const CoachPlay play = t.play(scheduler, setup_of(range, 10, std::nullopt, 0));
+    EXPECT_TRUE(play.ended_by_input);
+    ASSERT_EQ(play.answers.size(), 1u);
+    EXPECT_FALSE(play.answers[0].right);
+    EXPECT_EQ(scheduler.fact(0).misses_today, 1);
 }
 
 // Where the console times the first key (a terminal), the summary shows the lower medians of
-// the time to it and of the time from it to Enter; the questions read as without.
+// the time to it and of the time from it to Enter.
 TEST(CoachSession, TheTimeToTheFirstKeyShowsInTheSummary) {
-    ScreenHarness s;
-    s.console.keys_timed = true;
-    const std::int64_t today = 20000;
-    CoachScheduler scheduler({}, today, {{Operation::Add}, 2, 3});
-    const CoachSetup setup{3, std::nullopt, 3.0, {}, 0, 0};
-    s.console.feed({"6", "", "5", "4"});
-    // The session's start, then each question: shown, its first key, Enter. The second takes
-    // the line after a blank one, whose first key (at 11) is no answer's.
-    s.clock.readings = {0, 0, 2, 2.5, 10, 11, 13, 14, 20, 20.25, 21};
-    const CoachPlay play = play_and_sum_up(s, scheduler, setup, today);
-    // Lower medians: whole 1, 2.5, 4 s; to the first key 0.25, 2, 3 s; from it 0.5, 0.75, 1 s.
-    EXPECT_TRANSCRIPT(lines({
-                          "",
-                          "Coach",
-                          "===========================================",
-                          "Facts due today: 0 of 0 met",
-                          "Time target    : 3.0s",
-                          "",
-                          "Question 1 of 3 :",
-                          "3 + 3 = ?? 6",
-                          "Right  2.5s",
-                          "",
-                          "Question 2 of 3 :",
-                          "2 + 3 = ?? ",
-                          "2 + 3 = ?? 5",
-                          "Right, but slow  4.0s (target 3.0s)",
-                          "  2 + 3 = 5",
-                          "",
-                          "Question 3 of 3 :",
-                          "2 + 2 = ?? 4",
-                          "Right  1.0s",
-                          "",
-                          "Coach summary",
-                          "===========================================",
-                          "Questions          : 3",
-                          "Right within target: 2",
-                          "Right but slow     : 1",
-                          "Wrong              : 0",
-                          "Median time        : 2.5s",
-                          "Median thinking    : 2.0s",
-                          "Median typing      : 0.75s",
-                          "Facts moved up     : 2",
-                          "Facts moved down   : 0",
-                          "Due by tomorrow    : 3 facts",
-                          "Due within a week  : 3 facts",
-                          "The slowest facts",
-                          "  4.0s    2 + 3 = 5",
-                          "  2.5s    3 + 3 = 6",
-                          "  1.0s    2 + 2 = 4",
-                          "===========================================",
-                      }),
-                      s.console.take());
-    EXPECT_EQ(play.answers[1].thinking, 3.0);
+    Session t;
+    t.console.keys_timed = true;
+    const FactRange range{{Operation::Add}, 2, 3};
+    CoachScheduler scheduler({}, session_at, session_day, range);
+    t.console.type("4", 1);
+    t.console.type("5", 4);
+    t.console.type("5", 2.5);
+    (void)t.play(scheduler, setup_of(range, std::nullopt, 3, 0));
+    const std::string out = t.console.take();
+    // Lower medians: whole 1, 2.5, 4 s; to the first key 0.5, 1.25, 2 s; from it alike.
+    EXPECT_NE(out.find("Median time        : 2.5s\n"
+                       "Median thinking    : 1.25s\n"
+                       "Median typing      : 1.25s\n"),
+              std::string::npos)
+        << out;
 }
 
 }  // namespace

@@ -75,4 +75,13 @@ void PrintTo(const GameResults& r, std::ostream* os) {
     print_list(r.round_times, os);
 }
 
+void PrintTo(const FactMemory& f, std::ostream* os) {
+    *os << fact_text(f.fact) << ": stability " << Exact{f.memory.stability} << ", difficulty "
+        << Exact{f.memory.difficulty} << ", last at " << Exact{f.memory.last_at} << " (day "
+        << f.memory.last_day << "), misses today " << f.misses_today << ", asks";
+    for (std::size_t i = 0; i < f.recent.count; ++i)
+        *os << " " << (f.recent.asks[i].right ? "right " : "wrong ")
+            << Exact{f.recent.asks[i].seconds};
+}
+
 }  // namespace numbrook
