@@ -4,7 +4,11 @@
 // choosing the questions through the same session:
 //   random drill  uniform draws over the same facts, as the classic game draws its questions;
 //   five boxes    the coach's scheduler before its memory model (bench/five_box_scheduler);
-//   oracle        sees the simulated memory and always asks the fact least likely to be fluent.
+//   oracle        sees the simulated memory and always asks the fact least likely to be fluent
+//                 among those asked the fewest times in the session (without that, it masses
+//                 its asks on a fact that no ask within the day helps).
+// 16 learners of each model (their knowledge, speeds and typing drawn from fixed seeds, the
+// same learner for every arm); the fact sets x on 2..12 (121 facts) and + - x ÷ on 2..12 (484).
 // Every learner practises ten minutes a day for 30 days (--days, --minutes); its fluency (the
 // mean over the facts of the chance that the next answer is right within 3 s) is measured on
 // the simulated memory at the start of every day, the same moments for every arm. The learner's
@@ -18,6 +22,7 @@
 //
 // Usage: learning_benchmark [--learners N] [--days D] [--minutes M] [--hi H] [--threads T]
 //                           [--models actr,power] [--sets x,all]
+// It runs in about a second on 8 threads (the default).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -231,7 +236,7 @@ class FiveBoxes : public FactChooser {
 };
 
 struct Options {
-    std::size_t learners = 8, threads = 8;
+    std::size_t learners = 16, threads = 8;
     int days = 30;
     double minutes = 10;
     long hi = 12;
@@ -444,6 +449,13 @@ int run(int argc, char** argv) {
         });
     for (std::thread& w : workers) w.join();
 
+    std::printf(
+        "Minutes to random's 100: the practice minutes an arm needs to reach the fluency\n"
+        "that random drill reaches in 100 minutes, on the learners' mean curve (in\n"
+        "brackets: each learner against their own random drill, mean +- sd). Fluent at\n"
+        "N min: the mean chance over the facts that the next answer is right within\n"
+        "3 s, measured on the simulated memory at the start of each day (+- sd over\n"
+        "the learners).\n");
     double worst_timing = 0;
     std::size_t questions = 0;
     bool goal = true;
