@@ -479,7 +479,7 @@ int run(int argc, char** argv) {
                 std::printf("  fluent at the start: %.1f %% +- %.1f\n", s0.mean, s0.sd);
             }
             std::printf("  %-13s %-30s %-18s %-18s %s\n", "arm", "minutes to random's 100",
-                        "fluent at 100 min", "fluent at 300 min", "questions a day");
+                        "fluent at 100 min", "fluent at 300 min", "questions, minutes a day");
             std::map<Arm, double> minutes_mean;
             // The curve of the mean over the learners, day by day.
             const auto mean_course = [&](Arm arm) {
@@ -523,9 +523,10 @@ int run(int argc, char** argv) {
                 else
                     std::snprintf(need_text, sizeof need_text, "%5.1f (%.0f +- %.0f%s)", *mean_need,
                                   n.mean, n.sd, never > 0 ? ", some never" : "");
-                std::printf("  %-13s %-30s %5.1f %% +- %-6.1f %5.1f %% +- %-6.1f %.0f\n",
+                std::printf("  %-13s %-30s %5.1f %% +- %-6.1f %5.1f %% +- %-6.1f %.0f, %.2f\n",
                             arm_name(arm), need_text, a.mean, a.sd, b.mean, b.sd,
-                            static_cast<double>(asked) / static_cast<double>(o.learners) / o.days);
+                            static_cast<double>(asked) / static_cast<double>(o.learners) / o.days,
+                            mean_course(arm).minutes.back() / o.days);
             }
             // Minutes saved over random drill's 100; an arm that never gets there saves none.
             const auto saved = [&](Arm arm) { return std::max(-999.9, 100 - minutes_mean[arm]); };

@@ -226,8 +226,10 @@ std::size_t CoachScheduler::due_by(double at) const {
     std::size_t n = 0;
     for (std::size_t i = 0; i < facts_.size(); ++i) {
         const FactMemory& f = facts_[i];
+        // A new fact picked but not yet answered is not met.
+        if (!in_range_[i] || !f.memory.met()) continue;
         const bool missed = f.recent.count > 0 && !f.recent.asks[0].right;
-        if (in_range_[i] && (missed || fluent_chance(f.memory, at) < plan_.retention)) ++n;
+        if (missed || fluent_chance(f.memory, at) < plan_.retention) ++n;
     }
     return n;
 }

@@ -121,7 +121,7 @@ class CoachScheduler : public FactChooser {
     std::size_t size() const { return facts_.size(); }
     // How many facts of the range were due at the start.
     std::size_t due_at_start() const { return due_.size(); }
-    // How many facts of the range will be due at `at` (seconds since 1970 UTC).
+    // How many facts of the range met so far will be due at `at` (seconds since 1970 UTC).
     std::size_t due_by(double at) const;
     // The minutes a day that keep the range's facts met from falling below the retention, at
     // this many seconds a question: each fact asked once per interval its stability gives (at

@@ -253,6 +253,12 @@ TEST(CoachScheduler, DueCountsAndTheMinutesADay) {
     EXPECT_EQ(s.due_by(now + 5 * 86400.0), 2u);  // 3 x 2 falls due after 5 days
     // Each fact once per interval of its stability (2 and 5 days) at 30 s a question.
     EXPECT_NEAR(s.minutes_a_day(30), (1.0 / 2 + 1.0 / 5) * 30 / 60, 1e-6);
+    // A new fact asked but not answered yet (the session ended) counts for neither.
+    ASSERT_TRUE(s.next(now, random).pick);
+    ASSERT_EQ(s.next(now, random).pick->kind, PickKind::New);
+    EXPECT_EQ(s.size(), 4u);
+    EXPECT_EQ(s.due_by(now + 5 * 86400.0), 2u);
+    EXPECT_NEAR(s.minutes_a_day(30), (1.0 / 2 + 1.0 / 5) * 30 / 60, 1e-6);
 }
 
 }  // namespace
