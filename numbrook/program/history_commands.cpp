@@ -34,19 +34,17 @@ bool import_one(History& h, Files& files, const std::string& path, Console& out)
         out.write("Skipped " + name + ": imported before\n");
         return true;
     }
-    const Result<SavedGame> game = read_saved_game(*data);
-    const Result<HistorySession> s =
-        game ? imported_session(*game, digest) : Result<HistorySession>(game.failure());
-    if (!s) {
-        out.write("[Error] " + name + " is not a saved game (" + one_line(s.reason()) + ")\n");
+    const Result<ImportedGame> game = import_saved_game(*data, digest);
+    if (!game) {
+        out.write("[Error] " + name + " is not a saved game (" + one_line(game.reason()) + ")\n");
         return false;
     }
-    if (const Status added = h.add(*s); !added) {
+    if (const Status added = h.add(game->session, *game); !added) {
         out.write("[Error] Could not record " + name + " in the history (" + added.reason() +
                   ")\n");
         return false;
     }
-    out.write("Imported " + name + ": " + std::to_string(s->rounds.size()) + " questions\n");
+    out.write("Imported " + name + ": " + std::to_string(game->size()) + " questions\n");
     return true;
 }
 

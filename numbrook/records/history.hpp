@@ -50,6 +50,8 @@ class History : public GameLog {
     // Adds a session and updates the summaries, in one transaction; a failure (SQLite's
     // message) leaves nothing of it recorded.
     Status add(const HistorySession& s);
+    // The same for a session whose rounds come from `rounds` (its own are not read).
+    Status add(const HistorySession& s, const RoundSource& rounds);
     // Whether a session imported from a saved game of this digest is recorded; fails when the
     // history could not be read.
     Result<bool> has_source(const std::string& digest);
@@ -66,9 +68,9 @@ class History : public GameLog {
     Status prepare_writes();
     // The id of the setup, inserted when new.
     Result<std::int64_t> setup_id(const HistorySetup& setup);
-    Status add_rows(const HistorySession& s);
+    Status add_rows(const HistorySession& s, const RoundSource& rounds);
     // The coach's facts of the session's Normal-mode rounds.
-    Status add_facts(const HistorySession& s, std::int64_t day);
+    Status add_facts(const HistorySession& s, const RoundSource& rounds, std::int64_t day);
 
     sql::Database db_;
     sql::Statement insert_setup_, find_setup_, insert_session_, insert_round_, add_time_, add_day_,

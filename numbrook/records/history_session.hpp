@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "numbrook/game/game_record.hpp"
 #include "numbrook/game/results.hpp"
 #include "numbrook/text/dates.hpp"
+#include "numbrook/text/result.hpp"
 
 namespace numbrook {
 
@@ -64,6 +66,17 @@ struct HistorySession {
 
     // Field by field.
     bool operator==(const HistorySession&) const = default;
+};
+
+// The rounds of a session handed over one at a time, for a session too long to hold them as
+// HistoryRounds (a large saved game imported).
+class RoundSource {
+  public:
+    virtual ~RoundSource() = default;
+    virtual std::size_t size() const = 0;
+    // Calls `use` with each round in order (one HistoryRound, whose strings' room is reused);
+    // stops at the first failure `use` returns, and returns it.
+    virtual Status each(const std::function<Status(const HistoryRound&)>& use) const = 0;
 };
 
 // The setup of a game as the history compares setups.

@@ -20,6 +20,21 @@ std::int64_t centis_of(double seconds) {
     return std::llround(seconds * 100);
 }
 
+// The rounds a session holds.
+class HeldRounds : public RoundSource {
+  public:
+    explicit HeldRounds(const std::vector<HistoryRound>& rounds) : rounds_(rounds) {}
+    std::size_t size() const override { return rounds_.size(); }
+    Status each(const std::function<Status(const HistoryRound&)>& use) const override {
+        for (const HistoryRound& r : rounds_)
+            if (Status st = use(r); !st) return st;
+        return {};
+    }
+
+  private:
+    const std::vector<HistoryRound>& rounds_;
+};
+
 }  // namespace
 
 Status History::prepare_writes() {
@@ -90,32 +105,33 @@ Result<std::int64_t> History::setup_id(const HistorySetup& setup) {
     return id;
 }
 
-Status History::add_facts(const HistorySession& s, std::int64_t day) {
+Status History::add_facts(const HistorySession& s, const RoundSource& rounds, std::int64_t day) {
     // Each round answered at the session's end less the rounds after it.
     double later = 0;
-    for (const HistoryRound& r : s.rounds) later += r.seconds;
-    for (const HistoryRound& r : s.rounds) {
+    (void)rounds.each([&later](const HistoryRound& r) -> Status {
+        later += r.seconds;
+        return {};
+    });
+    return rounds.each([&](const HistoryRound& r) -> Status {
         later -= r.seconds;
-        if (!r.operation) continue;
+        if (!r.operation) return {};
         const FactAnswer a{r.right,    r.seconds,
                            r.thinking, static_cast<double>(s.played_at) - std::max(0.0, later),
                            day,        r.target.value_or(default_bar)};
-        if (Status st = facts_.add({*r.operation, r.operand1, r.operand2}, r.digits, a); !st)
-            return st;
-    }
-    return {};
+        return facts_.add({*r.operation, r.operand1, r.operand2}, r.digits, a);
+    });
 }
 
-Status History::add_rows(const HistorySession& s) {
+Status History::add_rows(const HistorySession& s, const RoundSource& rounds) {
     const std::int64_t day = local_day(s.played_at, s.utc_offset);
-    if (Status st = add_facts(s, day); !st) return st;
+    if (Status st = add_facts(s, rounds, day); !st) return st;
     std::optional<std::int64_t> setup;
     if (s.setup) {
         Result<std::int64_t> id = setup_id(*s.setup);
         if (!id) return std::move(id).failure();
         setup = *id;
     }
-    const auto questions = static_cast<std::int64_t>(s.rounds.size());
+    const auto questions = static_cast<std::int64_t>(rounds.size());
     sql::Statement& in = insert_session_;
     in.bind(1, kind_name(s.kind)).bind(2, s.played_at).bind(3, s.utc_offset).bind(4, day);
     if (setup) in.bind(5, *setup);
@@ -128,7 +144,7 @@ Status History::add_rows(const HistorySession& s) {
     const std::int64_t session = db_.last_insert_rowid();
 
     std::int64_t number = 0;
-    for (const HistoryRound& r : s.rounds) {
+    const Status added = rounds.each([&](const HistoryRound& r) -> Status {
         ++number;
         const std::string op = r.operation ? std::string(shown_sign(*r.operation)) : "";
         sql::Statement& ir = insert_round_;
@@ -151,7 +167,9 @@ Status History::add_rows(const HistorySession& s) {
             add_miss_.bind(3, session);
             if (Status st = add_miss_.run(); !st) return st;
         }
-    }
+        return {};
+    });
+    if (!added) return added;
     if (Status st = trim_slow_.run(); !st) return st;
     add_day_.bind(1, day).bind(2, questions).bind(3, s.right);
     if (Status st = add_day_.run(); !st) return st;
@@ -165,9 +183,13 @@ Status History::add_rows(const HistorySession& s) {
 }
 
 Status History::add(const HistorySession& s) {
+    return add(s, HeldRounds(s.rounds));
+}
+
+Status History::add(const HistorySession& s, const RoundSource& rounds) {
     Result<sql::Transaction> t = sql::Transaction::write(db_);
     if (!t) return std::move(t).failure();
-    if (Status st = add_rows(s); !st) return st;
+    if (Status st = add_rows(s, rounds); !st) return st;
     return t->commit();
 }
 

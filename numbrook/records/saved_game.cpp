@@ -1,5 +1,7 @@
 #include "numbrook/records/saved_game.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "numbrook/game/version.hpp"
@@ -137,9 +139,16 @@ std::string saved_game(SaveFormat format, const GameRecord& r, const GameResults
 
 namespace {
 
+// split_spaces(text) when it gives `count` parts, else nothing: a line of a hostile file made
+// of spaces costs no list of its parts.
+std::vector<std::string_view> spaced_parts(std::string_view text, std::size_t count) {
+    if (static_cast<std::size_t>(std::count(text.begin(), text.end(), ' ')) + 1 != count) return {};
+    return split_spaces(text);
+}
+
 // The LocalTime of "%H %M %S %d %m %Y %z"; nothing when it is not one.
 std::optional<LocalTime> read_save_time(std::string_view text) {
-    const std::vector<std::string_view> p = split_spaces(text);
+    const std::vector<std::string_view> p = spaced_parts(text, 7);
     if (p.size() != 7 || p[5].size() != 4 || p[6].size() != 5) return std::nullopt;
     int v[6] = {};
     for (int i = 0; i < 6; ++i) {
@@ -181,14 +190,25 @@ std::optional<Whole> read_count(std::string_view text) {
     return w;
 }
 
-// The text form, line by line (see saved_game_text).
-Result<SavedGame> read_text_form(std::string_view data) {
-    const std::vector<std::string_view> lines = split_at(data, '\n');
-    const std::size_t n = lines.size();
-    if (n < 6 || !lines[1].empty() || !lines[n - 4].empty())
+// The text form, line by line (see saved_game_text); the rounds handed to `take` as they are
+// read. The lines are those of split_at(data, '\n'), found one at a time.
+Result<SavedGame> read_text_form(std::string_view data, const SavedRoundTaker& take) {
+    const std::size_t n = static_cast<std::size_t>(std::count(data.begin(), data.end(), '\n')) + 1;
+    if (n < 6) return fail("not the lines of a saved game");
+    // The last four lines, n - 4 to n - 1; `end` is left at the line break before them.
+    std::string_view tail[4];
+    std::size_t end = data.size();
+    for (int k = 3; k >= 0; --k) {
+        const std::size_t nl = data.rfind('\n', end - 1);
+        tail[k] = data.substr(nl + 1, end - nl - 1);
+        end = nl;
+    }
+    const std::size_t first_break = data.find('\n');
+    const std::string_view first = data.substr(0, first_break);
+    if (data[first_break + 1] != '\n' || !tail[0].empty())
         return fail("not the lines of a saved game");
     SavedGame g;
-    const std::vector<std::string_view> totals = split_spaces(lines[0]);
+    const std::vector<std::string_view> totals = spaced_parts(first, 7);
     if (totals.size() != 7) return fail("line 1 does not hold the seven totals");
     std::optional<Whole> w[5];
     const std::size_t whole_at[5] = {0, 3, 4, 5, 6};
@@ -201,22 +221,23 @@ Result<SavedGame> read_text_form(std::string_view data) {
     g.wrong = *w[4];
     g.seconds = totals[1];
     g.accuracy = totals[2];
-    for (std::size_t i = 2; i + 4 < n; ++i) {
-        const std::string_view line = lines[i];
+    std::size_t i = 2;  // the line's index, from 0
+    for (std::size_t at = first_break + 2; at <= end; ++i) {
+        const std::size_t nl = data.find('\n', at);
+        const std::string_view line = data.substr(at, nl - at);
+        at = nl + 1;
         // "{question} {time} {typed}", the question ending " = ?? ".
         const std::size_t q = line.find(" = ?? ");
         const std::size_t from = q == std::string_view::npos ? q : q + 7;
         const std::size_t t = from > line.size() ? std::string_view::npos : line.find(' ', from);
         if (t == std::string_view::npos || line[from - 1] != ' ')
             return fail("line " + std::to_string(i + 1) + " is not a round");
-        g.rounds.push_back({std::string(line.substr(0, q + 6)),
-                            std::string(line.substr(from, t - from)),
-                            std::string(line.substr(t + 1))});
+        take(line.substr(0, q + 6), line.substr(from, t - from), line.substr(t + 1));
     }
-    const std::optional<LocalTime> at = read_save_time(lines[n - 3]);
+    const std::optional<LocalTime> at = read_save_time(tail[1]);
     if (!at) return fail("line " + std::to_string(n - 2) + " is not the time of saving");
     g.saved_at = *at;
-    const std::vector<std::string_view> c = split_spaces(lines[n - 2]);
+    const std::vector<std::string_view> c = spaced_parts(tail[2], 7);
     if (c.size() != 7) return fail("line " + std::to_string(n - 1) + " is not the setup");
     g.noround = std::string(c[0]);
     g.ran_num1 = std::string(c[1]);
@@ -225,70 +246,231 @@ Result<SavedGame> read_text_form(std::string_view data) {
     g.minus_key = c[4];
     g.muti_key = c[5];
     g.div_key = c[6];
-    g.version = lines[n - 1];
+    g.version = tail[3];
     return g;
 }
 
-// A member of the JSON form of the kind given.
-const JsonValue* member(const JsonValue& doc, const char* key, JsonValue::Kind kind) {
-    const JsonValue* v = doc.find(key);
-    return v != nullptr && v->kind == kind ? v : nullptr;
+// The members of the JSON form's object, in the order their rules are checked: the whole
+// numbers, the texts, the settings and the rounds; Other for any other key.
+enum class Key {
+    TimeMin,
+    Score,
+    HiCombo,
+    Correct,
+    Wrong,
+    TimeSec,
+    Accu,
+    Time,
+    Add,
+    Minus,
+    Multi,
+    Div,
+    Version,
+    Round,
+    RanNum1,
+    RanNum2,
+    Gameround,
+    Other
+};
+constexpr const char* key_names[] = {
+    "time_min", "score", "hi_combo", "correct", "wrong", "time_sec", "accu",     "time",     "add",
+    "minus",    "multi", "div",      "version", "round", "ran_num1", "ran_num2", "gameround"};
+constexpr std::size_t key_count = sizeof key_names / sizeof key_names[0];
+
+Key key_of(std::string_view k) {
+    for (std::size_t i = 0; i < key_count; ++i)
+        if (k == key_names[i]) return static_cast<Key>(i);
+    return Key::Other;
 }
 
-std::optional<ConfigNumber> config_member(const JsonValue& doc, const char* key) {
-    const JsonValue* v = doc.find(key);
-    if (v == nullptr) return std::nullopt;
-    if (v->kind == JsonValue::Kind::String) return ConfigNumber(v->string);
-    if (v->kind == JsonValue::Kind::Whole) return ConfigNumber(v->whole);
-    return std::nullopt;
-}
+// The fields of a round, and any other key in it.
+enum class RoundKey { Question, Time, Input, Other };
 
-// The JSON form (see saved_game_json).
-Result<SavedGame> read_json_form(std::string_view data) {
-    const Result<JsonValue> doc = parse_json(data);
-    if (!doc) return fail("not valid JSON (" + doc.reason() + ")");
-    if (doc->kind != JsonValue::Kind::Object) return fail("no JSON object");
+// Reads the JSON form as its events come: of each member of the object, the first with its key
+// (as JsonValue::find gives it) and its kind; of the first "gameround" when it is an object,
+// each round in turn, handed over when whole and right, up to the first that is not. The rules
+// are applied once the whole text has read as JSON (see read_json_form).
+class SavedGameEvents : public JsonEvents {
+  public:
+    explicit SavedGameEvents(const SavedRoundTaker& take) : take_(take) {}
+
+    bool value(JsonValue&& v) override {
+        if (depth_ == 0) {
+            root = v.kind;
+        } else if (depth_ == 1 && root == JsonValue::Kind::Object) {
+            top_member(v.kind, &v);
+        } else if (depth_ == 2 && in_rounds_) {
+            end_round(false);
+        } else if (depth_ == 3 && in_round_) {
+            round_field(v.kind, &v);
+        }
+        return true;
+    }
+
+    bool key(std::string&& k) override {
+        if (depth_ == 1) {
+            top_key_ = key_of(k);
+        } else if (depth_ == 2 && in_rounds_) {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, rounds_seen_ + 1).ptr;
+            round_key_right_ =
+                k == std::string_view(digits, static_cast<std::size_t>(end - digits));
+        } else if (depth_ == 3 && in_round_) {
+            round_key_ = k == "question" ? RoundKey::Question
+                         : k == "time"   ? RoundKey::Time
+                         : k == "input"  ? RoundKey::Input
+                                         : RoundKey::Other;
+        }
+        return true;
+    }
+
+    bool open(JsonValue::Kind kind) override {
+        if (depth_ == 0) {
+            root = kind;
+        } else if (depth_ == 1 && root == JsonValue::Kind::Object) {
+            if (top_member(kind, nullptr) && top_key_ == Key::Gameround &&
+                kind == JsonValue::Kind::Object)
+                in_rounds_ = true;
+        } else if (depth_ == 2 && in_rounds_) {
+            in_round_ = kind == JsonValue::Kind::Object;
+            in_member_ = true;
+            for (Field& f : round_fields_) f.seen = f.text = false;
+        } else if (depth_ == 3 && in_round_) {
+            round_field(kind, nullptr);
+        }
+        ++depth_;
+        return true;
+    }
+
+    bool close() override {
+        --depth_;
+        if (depth_ == 2 && in_rounds_ && in_member_) {
+            in_member_ = false;
+            const bool whole = in_round_;
+            in_round_ = false;
+            end_round(whole);
+        } else if (depth_ == 1 && in_rounds_) {
+            in_rounds_ = false;
+        }
+        return true;
+    }
+
+    // A member of the object: its key's first, its kind and its value (nullptr for an object
+    // or an array).
+    struct Member {
+        bool seen = false;
+        JsonValue::Kind kind = JsonValue::Kind::Null;
+        JsonValue value;
+    };
+    JsonValue::Kind root = JsonValue::Kind::Null;
+    Member members[key_count];
+    std::optional<std::size_t> bad_round;  // the first round that is not one, from 0
+
+  private:
+    // Notes the first member of the key just read; true when it was the first.
+    bool top_member(JsonValue::Kind kind, JsonValue* v) {
+        if (top_key_ == Key::Other) return false;
+        Member& m = members[static_cast<std::size_t>(top_key_)];
+        if (m.seen) return false;
+        m.seen = true;
+        m.kind = kind;
+        if (v != nullptr) m.value = std::move(*v);
+        return true;
+    }
+
+    void round_field(JsonValue::Kind kind, JsonValue* v) {
+        if (round_key_ == RoundKey::Other) return;
+        Field& f = round_fields_[static_cast<std::size_t>(round_key_)];
+        if (f.seen) return;
+        f.seen = true;
+        f.text = kind == JsonValue::Kind::String;
+        if (f.text) f.value = std::move(v->string);
+    }
+
+    // The member of "gameround" just read: a whole round (an object), or not.
+    void end_round(bool object) {
+        const std::size_t i = rounds_seen_++;
+        if (bad_round) return;
+        const Field& q = round_fields_[0];
+        const Field& t = round_fields_[1];
+        const Field& in = round_fields_[2];
+        if (!round_key_right_ || !object || !q.text || !q.value.ends_with(" = ?? ") || !t.text ||
+            !in.text) {
+            bad_round = i;
+            return;
+        }
+        take_(q.value, t.value, in.value);
+    }
+
+    struct Field {
+        bool seen = false, text = false;
+        std::string value;  // kept from round to round, so its room is reused
+    };
+
+    const SavedRoundTaker& take_;
+    std::size_t depth_ = 0;
+    Key top_key_ = Key::Other;
+    bool in_rounds_ = false;  // within the first "gameround", an object
+    bool in_member_ = false;  // within an object or array that is one of its members
+    bool in_round_ = false;   // within one of them that is an object
+    std::size_t rounds_seen_ = 0;
+    bool round_key_right_ = false;  // the member's key is its number
+    RoundKey round_key_ = RoundKey::Other;
+    Field round_fields_[3];
+};
+
+// The JSON form (see saved_game_json): what the events kept, checked in the order of the
+// rules, once the whole text reads as JSON.
+Result<SavedGame> read_json_form(std::string_view data, const SavedRoundTaker& take) {
+    SavedGameEvents doc(take);
+    if (const Status read = read_json(data, doc); !read)
+        return fail("not valid JSON (" + read.reason() + ")");
     using K = JsonValue::Kind;
+    if (doc.root != K::Object) return fail("no JSON object");
+    const auto member = [&doc](Key key, K kind) -> JsonValue* {
+        auto& m = doc.members[static_cast<std::size_t>(key)];
+        return m.seen && m.kind == kind ? &m.value : nullptr;
+    };
     SavedGame g;
-    const char* const wholes[] = {"time_min", "score", "hi_combo", "correct", "wrong"};
+    const Key wholes[] = {Key::TimeMin, Key::Score, Key::HiCombo, Key::Correct, Key::Wrong};
     Whole* const whole_fields[] = {&g.minutes, &g.score, &g.highest_combo, &g.right, &g.wrong};
     for (std::size_t i = 0; i < 5; ++i) {
-        const JsonValue* v = member(*doc, wholes[i], K::Whole);
-        if (v == nullptr) return fail(std::string("no whole number \"") + wholes[i] + "\"");
+        const JsonValue* v = member(wholes[i], K::Whole);
+        if (v == nullptr)
+            return fail(std::string("no whole number \"") +
+                        key_names[static_cast<std::size_t>(wholes[i])] + "\"");
         *whole_fields[i] = v->whole;
     }
-    const char* const texts[] = {"time_sec", "accu",  "time", "add",
-                                 "minus",    "multi", "div",  "version"};
+    const Key texts[] = {Key::TimeSec, Key::Accu,  Key::Time, Key::Add,
+                         Key::Minus,   Key::Multi, Key::Div,  Key::Version};
     std::string time_text;
     std::string* const text_fields[] = {&g.seconds,   &g.accuracy, &time_text, &g.add_key,
                                         &g.minus_key, &g.muti_key, &g.div_key, &g.version};
     for (std::size_t i = 0; i < 8; ++i) {
-        const JsonValue* v = member(*doc, texts[i], K::String);
-        if (v == nullptr) return fail(std::string("no text \"") + texts[i] + "\"");
-        *text_fields[i] = v->string;
+        JsonValue* v = member(texts[i], K::String);
+        if (v == nullptr)
+            return fail(std::string("no text \"") + key_names[static_cast<std::size_t>(texts[i])] +
+                        "\"");
+        *text_fields[i] = std::move(v->string);
     }
     const std::optional<LocalTime> at = read_save_time(time_text);
     if (!at) return fail("\"time\" is not the time of saving");
     g.saved_at = *at;
-    const char* const configs[] = {"round", "ran_num1", "ran_num2"};
+    const Key configs[] = {Key::Round, Key::RanNum1, Key::RanNum2};
     ConfigNumber* const config_fields[] = {&g.noround, &g.ran_num1, &g.ran_num2};
     for (std::size_t i = 0; i < 3; ++i) {
-        std::optional<ConfigNumber> v = config_member(*doc, configs[i]);
-        if (!v) return fail(std::string("no setting \"") + configs[i] + "\"");
-        *config_fields[i] = std::move(*v);
+        if (JsonValue* v = member(configs[i], K::String))
+            *config_fields[i] = std::move(v->string);
+        else if (const JsonValue* w = member(configs[i], K::Whole))
+            *config_fields[i] = w->whole;
+        else
+            return fail(std::string("no setting \"") +
+                        key_names[static_cast<std::size_t>(configs[i])] + "\"");
     }
-    const JsonValue* rounds = member(*doc, "gameround", K::Object);
-    if (rounds == nullptr) return fail("no object \"gameround\"");
-    for (std::size_t i = 0; i < rounds->object.size(); ++i) {
-        const JsonMember& m = rounds->object[i];
-        const JsonValue* q = member(m.second, "question", K::String);
-        const JsonValue* t = member(m.second, "time", K::String);
-        const JsonValue* in = member(m.second, "input", K::String);
-        if (m.first != std::to_string(i + 1) || m.second.kind != K::Object || q == nullptr ||
-            !q->string.ends_with(" = ?? ") || t == nullptr || in == nullptr)
-            return fail("round " + std::to_string(i + 1) + " is not a round");
-        g.rounds.push_back({q->string, t->string, in->string});
-    }
+    const auto& rounds = doc.members[static_cast<std::size_t>(Key::Gameround)];
+    if (!rounds.seen || rounds.kind != K::Object) return fail("no object \"gameround\"");
+    if (doc.bad_round)
+        return fail("round " + std::to_string(*doc.bad_round + 1) + " is not a round");
     return g;
 }
 
@@ -329,9 +511,19 @@ SavedGame saved_game_content(SaveFormat format, const GameRecord& r, const GameR
     return g;
 }
 
+Result<SavedGame> read_saved_game(std::string_view data, const SavedRoundTaker& take) {
+    if (data.starts_with('{')) return read_json_form(data, take);
+    return read_text_form(data, take);
+}
+
 Result<SavedGame> read_saved_game(std::string_view data) {
-    if (data.starts_with('{')) return read_json_form(data);
-    return read_text_form(data);
+    std::vector<SavedRound> rounds;
+    Result<SavedGame> g = read_saved_game(
+        data, [&rounds](std::string_view question, std::string_view time, std::string_view typed) {
+            rounds.push_back({std::string(question), std::string(time), std::string(typed)});
+        });
+    if (g) g->rounds = std::move(rounds);
+    return g;
 }
 
 }  // namespace numbrook

@@ -4,6 +4,7 @@
 // of the same record.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,5 +69,15 @@ SavedGame saved_game_content(SaveFormat format, const GameRecord& r, const GameR
 // A saved game in either form (JSON when it starts with "{"); fails with the reason when the
 // data is no saved game.
 Result<SavedGame> read_saved_game(std::string_view data);
+
+// Takes each round of a saved game as it is read, in order: the question, the time and the
+// typed answer as written, texts that last for the call only.
+using SavedRoundTaker =
+    std::function<void(std::string_view question, std::string_view time, std::string_view typed)>;
+// read_saved_game that hands each round to `take` instead of keeping it (the game's rounds
+// stay empty), reading the JSON form as a stream of events: a large file costs little memory
+// beyond its own bytes and what `take` keeps. When the data is no saved game, the rounds
+// handed over are the first few only.
+Result<SavedGame> read_saved_game(std::string_view data, const SavedRoundTaker& take);
 
 }  // namespace numbrook

@@ -103,49 +103,94 @@ bool is_json_number(std::string_view t) {
 }
 
 // RapidJSON refuses numbers beyond the double range even when it hands them over as
-// text. So every well-formed number outside strings is taken out beforehand and replaced
-// by "0" padded with blanks (same offsets, same acceptance); the handler reads the
-// original texts back in document order.
-std::string take_out_numbers(std::string_view text, std::deque<std::string>& numbers) {
-    std::string out(text);
-    bool in_string = false;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        char c = out[i];
-        if (in_string) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                in_string = false;
-            continue;
-        }
-        if (c == '"') {
-            in_string = true;
-        } else if (c == '-' || is_digit(c)) {
-            std::size_t j = i;
-            while (j < out.size() && (is_digit(out[j]) || out[j] == '-' || out[j] == '+' ||
-                                      out[j] == '.' || out[j] == 'e' || out[j] == 'E'))
-                ++j;
-            std::string_view token(text.data() + i, j - i);
-            if (is_json_number(token)) {
-                numbers.emplace_back(token);
-                out[i] = '0';
-                for (std::size_t k = i + 1; k < j; ++k) out[k] = ' ';
-            }
-            i = j - 1;
-        }
-    }
-    return out;
-}
-
-// Builds JsonValues from RapidJSON's events, keeping member order.
-class Builder {
+// text. So the stream hands it every well-formed number outside strings as "0" padded with
+// blanks (same offsets, same acceptance), and the number's own text is queued for the
+// handler, which reads them back in document order. The text is masked as it is read, so a
+// large document is never copied.
+class MaskedStream {
   public:
     using Ch = char;
 
-    explicit Builder(std::deque<std::string>& numbers) : numbers_(numbers) {}
+    MaskedStream(std::string_view text, std::deque<std::string>& numbers)
+        : text_(text), numbers_(numbers) {
+        settle();
+    }
 
-    bool Null() { return put(JsonValue{}); }
-    bool Bool(bool b) { return put(json_bool(b)); }
+    // Past the end it reads NUL bytes and never touches memory beyond the text (the reader
+    // looks ahead inside a UTF-8 sequence, so a text ending in a lead byte must not send it
+    // past the end).
+    Ch Peek() const { return here_; }
+    Ch Take() {
+        const Ch c = here_;
+        if (pos_ < text_.size()) {
+            ++pos_;
+            settle();
+        }
+        return c;
+    }
+    std::size_t Tell() const { return pos_; }
+
+    // Writing is never asked of an input stream.
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    std::size_t PutEnd(Ch*) { return 0; }
+
+  private:
+    // The masked byte at pos_, once per position, in order.
+    void settle() {
+        if (pos_ >= text_.size()) {
+            here_ = '\0';
+            return;
+        }
+        const char c = text_[pos_];
+        here_ = c;
+        if (pos_ < token_end_) {
+            if (masked_) here_ = ' ';
+        } else if (in_string_) {
+            if (escaped_)
+                escaped_ = false;
+            else if (c == '\\')
+                escaped_ = true;
+            else if (c == '"')
+                in_string_ = false;
+        } else if (c == '"') {
+            in_string_ = true;
+        } else if (c == '-' || is_digit(c)) {
+            std::size_t j = pos_;
+            while (j < text_.size() && (is_digit(text_[j]) || text_[j] == '-' || text_[j] == '+' ||
+                                        text_[j] == '.' || text_[j] == 'e' || text_[j] == 'E'))
+                ++j;
+            const std::string_view token = text_.substr(pos_, j - pos_);
+            masked_ = is_json_number(token);
+            if (masked_) {
+                numbers_.emplace_back(token);
+                here_ = '0';
+            }
+            token_end_ = j;
+        }
+    }
+
+    std::string_view text_;
+    std::deque<std::string>& numbers_;
+    std::size_t pos_ = 0;
+    Ch here_ = '\0';
+    bool in_string_ = false;     // within a string literal
+    bool escaped_ = false;       // the byte after a backslash in one
+    std::size_t token_end_ = 0;  // the end of the number-like token pos_ is in
+    bool masked_ = false;        // that token is a number, handed over as "0" and blanks
+};
+
+// Turns RapidJSON's events into JsonEvents: numbers read back from their own texts, strings
+// and keys checked for valid UTF-8, nesting bounded.
+class EventReader {
+  public:
+    using Ch = char;
+
+    EventReader(std::deque<std::string>& numbers, JsonEvents& to) : numbers_(numbers), to_(to) {}
+
+    bool Null() { return pass(to_.value(JsonValue{})); }
+    bool Bool(bool b) { return pass(to_.value(json_bool(b))); }
     // Never called with kParseNumbersAsStringsFlag.
     bool Int(int) { return false; }
     bool Uint(unsigned) { return false; }
@@ -182,21 +227,20 @@ class Builder {
                 v.real = minus ? -std::numeric_limits<double>::infinity()
                                : std::numeric_limits<double>::infinity();
         }
-        return put(std::move(v));
+        return pass(to_.value(std::move(v)));
     }
 
     bool String(const char* str, rapidjson::SizeType length, bool) {
         JsonValue v = json_string(std::string(str, length));
         // Raw bytes are validated by the reader; a lone \udc00..\udfff escape is not.
         if (!valid_utf8(v.string)) return fail("The surrogate pair in string is invalid");
-        return put(std::move(v));
+        return pass(to_.value(std::move(v)));
     }
 
     bool Key(const char* str, rapidjson::SizeType length, bool) {
         std::string key(str, length);
         if (!valid_utf8(key)) return fail("The surrogate pair in string is invalid");
-        keys_.push_back(std::move(key));
-        return true;
+        return pass(to_.key(std::move(key)));
     }
 
     bool StartObject() { return open(JsonValue::Kind::Object); }
@@ -204,30 +248,59 @@ class Builder {
     bool EndObject(rapidjson::SizeType) { return close(); }
     bool EndArray(rapidjson::SizeType) { return close(); }
 
-    JsonValue root;
-    std::string error;  // set when the builder stopped the reader
+    std::string error;  // set when the reading was stopped here or by the events' receiver
 
   private:
     bool fail(std::string why) {
         error = std::move(why);
         return false;
     }
+    // The receiver's answer; its reason when it stopped the reading.
+    bool pass(bool going_on) {
+        if (!going_on) error = to_.error.empty() ? "Stopped by the reader" : to_.error;
+        return going_on;
+    }
 
     bool open(JsonValue::Kind kind) {
-        if (stack_.size() >= max_depth)
+        if (depth_ >= max_depth)
             return fail("Nested deeper than " + std::to_string(max_depth) + " levels");
+        ++depth_;
+        return pass(to_.open(kind));
+    }
+
+    bool close() {
+        --depth_;
+        return pass(to_.close());
+    }
+
+    std::deque<std::string>& numbers_;
+    JsonEvents& to_;
+    std::size_t depth_ = 0;
+};
+
+// Builds JsonValues from the events, keeping member order.
+class Builder : public JsonEvents {
+  public:
+    bool value(JsonValue&& v) override { return put(std::move(v)); }
+    bool key(std::string&& k) override {
+        keys_.push_back(std::move(k));
+        return true;
+    }
+    bool open(JsonValue::Kind kind) override {
         JsonValue v;
         v.kind = kind;
         stack_.push_back(std::move(v));
         return true;
     }
-
-    bool close() {
+    bool close() override {
         JsonValue v = std::move(stack_.back());
         stack_.pop_back();
         return put(std::move(v));
     }
 
+    JsonValue root;
+
+  private:
     bool put(JsonValue v) {
         if (stack_.empty()) {
             root = std::move(v);
@@ -240,33 +313,8 @@ class Builder {
         return true;
     }
 
-    std::deque<std::string>& numbers_;
     std::vector<JsonValue> stack_;
     std::vector<std::string> keys_;  // one pending key per open object
-};
-
-// RapidJSON's input stream over a text of known length: past the end it reads NUL bytes and
-// never touches memory beyond the text (the reader looks ahead inside a UTF-8 sequence, so a
-// text ending in a lead byte must not send it past the end).
-class BoundedStream {
-  public:
-    using Ch = char;
-
-    explicit BoundedStream(std::string_view text) : text_(text) {}
-
-    Ch Peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
-    Ch Take() { return pos_ < text_.size() ? text_[pos_++] : '\0'; }
-    std::size_t Tell() const { return pos_; }
-
-    // Writing is never asked of an input stream.
-    Ch* PutBegin() { return nullptr; }
-    void Put(Ch) {}
-    void Flush() {}
-    std::size_t PutEnd(Ch*) { return 0; }
-
-  private:
-    std::string_view text_;
-    std::size_t pos_ = 0;
 };
 
 void append_hex4(std::string& out, unsigned unit) {
@@ -318,31 +366,30 @@ void write_value(std::string& out, const JsonValue& v) {
     }
 }
 
-// Parses a text with no byte order mark and no NUL byte; skipped counts into the offsets.
-Result<JsonValue> parse_prepared(std::string_view text, std::size_t skipped) {
+// Reads a text with no byte order mark and no NUL byte; skipped counts into the offsets.
+Status read_prepared(std::string_view text, std::size_t skipped, JsonEvents& to) {
     std::deque<std::string> numbers;
-    std::string prepared = take_out_numbers(text, numbers);
-    Builder builder(numbers);
+    EventReader events(numbers, to);
     rapidjson::Reader reader;
-    BoundedStream stream(prepared);
+    MaskedStream stream(text, numbers);
     constexpr unsigned flags =
         rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag |
         rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag;
-    rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
+    rapidjson::ParseResult result = reader.Parse<flags>(stream, events);
     if (result.IsError()) {
-        std::string why = builder.error;
+        std::string why = events.error;
         if (why.empty()) {
             why = rapidjson::GetParseError_En(result.Code());
             if (!why.empty() && why.back() == '.') why.pop_back();
         }
         return fail(why + " at offset " + std::to_string(result.Offset() + skipped));
     }
-    return std::move(builder.root);
+    return {};
 }
 
 }  // namespace
 
-Result<JsonValue> parse_json(std::string_view text) {
+Status read_json(std::string_view text, JsonEvents& to) {
     // A byte order mark, as some editors write, is skipped; offsets still count it.
     std::size_t skipped = 0;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -355,10 +402,16 @@ Result<JsonValue> parse_json(std::string_view text) {
 
     // A hostile document can ask for more memory than there is: that is a failed read too.
     try {
-        return parse_prepared(text, skipped);
+        return read_prepared(text, skipped, to);
     } catch (const std::bad_alloc&) {
         return fail("Not enough memory to hold the document");
     }
+}
+
+Result<JsonValue> parse_json(std::string_view text) {
+    Builder builder;
+    if (Status read = read_json(text, builder); !read) return std::move(read).failure();
+    return std::move(builder.root);
 }
 
 std::string write_json(const JsonValue& v) {

@@ -56,6 +56,28 @@ JsonValue json_object();  // empty
 // its byte offset when the text is not JSON.
 Result<JsonValue> parse_json(std::string_view text);
 
+// The parts of a JSON document in document order, as parse_json reads them, for a reader that
+// keeps only what it needs of a document too large to hold as JsonValues. Each returns false
+// to stop the reading, with `error` as the reason.
+class JsonEvents {
+  public:
+    virtual ~JsonEvents() = default;
+    // A null, a boolean, a number (Whole or Real) or a string.
+    virtual bool value(JsonValue&& v) = 0;
+    // The key of the member whose value comes next.
+    virtual bool key(std::string&& k) = 0;
+    // An object or an array (the kind) begins.
+    virtual bool open(JsonValue::Kind kind) = 0;
+    // The innermost object or array ends.
+    virtual bool close() = 0;
+
+    std::string error;  // why the reading was stopped
+};
+
+// Reads one JSON document as parse_json does, handing its parts to `to` as they are read, in
+// memory that does not grow with the text; fails as parse_json does.
+Status read_json(std::string_view text, JsonEvents& to);
+
 // One-line text: ", " between members, ": " after keys, \u escapes in lower case
 // outside printable ASCII, reals by float_text, NaN/Infinity/-Infinity.
 std::string write_json(const JsonValue& v);
