@@ -1,8 +1,10 @@
 // Numbrook: reads the command line, wires the real platform and runs the game.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,7 +17,9 @@
 #include "numbrook/platform/system.hpp"
 #include "numbrook/platform/system_random.hpp"
 #include "numbrook/platform/terminal.hpp"
+#include "numbrook/platform/write_all.hpp"
 #include "numbrook/program/command_line.hpp"
+#include "numbrook/program/command_output.hpp"
 #include "numbrook/program/startup.hpp"
 
 namespace {
@@ -43,11 +47,18 @@ int main(int argc, char** argv) {
     const bool command_runs = command.request != numbrook::Request::Help &&
                               command.request != numbrook::Request::Version &&
                               command.request != numbrook::Request::Misuse;
+    if (command.request == numbrook::Request::Misuse) {
+        (void)numbrook::write_all(STDERR_FILENO, command.text);
+        return command.status;
+    }
     if (!command_runs) {
-        std::FILE* out = command.request == numbrook::Request::Misuse ? stderr : stdout;
-        std::fputs(command.text.c_str(), out);
-        // A help or version text that could not be written is a failure.
-        return std::fflush(out) == 0 ? command.status : 1;
+        // A help or version text that could not be written is a failure (a closed pipe ends
+        // the program by SIGPIPE here, as any shell tool).
+        if (numbrook::write_all(STDOUT_FILENO, command.text)) return command.status;
+        if (errno == EPIPE) return numbrook::closed_output_status;
+        const std::string line = numbrook::output_error_line(std::strerror(errno));
+        (void)numbrook::write_all(STDERR_FILENO, line);
+        return 1;
     }
     // First and last: the terminal and the signals, for everything built after it.
     numbrook::Terminal terminal;
@@ -63,6 +74,10 @@ int main(int argc, char** argv) {
                                     .output_is_terminal = isatty(STDOUT_FILENO) == 1};
     ErrorOutput errors;
     const int status = numbrook::run_command(app, command, env, errors);
+    // A command whose output could not be written fails; the game keeps its own status, and
+    // so does a command ended by Ctrl-C, SIGTERM or SIGHUP (a hang-up takes the output along).
+    if (command.request != numbrook::Request::Play && !terminal.interrupted())
+        return numbrook::finish_output(console, errors, status);
     console.flush();
     return status;
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "numbrook/platform/write_all.hpp"
 
@@ -22,6 +23,7 @@ StdConsole::~StdConsole() {
 }
 
 void StdConsole::write(std::string_view text) {
+    if (fault_) return;
     out_.append(text);
     const std::size_t nl = text.rfind('\n');
     if (nl == std::string_view::npos)
@@ -35,7 +37,8 @@ void StdConsole::flush() {
     if (out_.empty()) return;
     // Counted before the write: a stop during it still has the prompt written again.
     shown_at_ = terminal_.continues();
-    write_all(terminal_.out(), out_);
+    if (!fault_ && !write_all(terminal_.out(), out_))
+        fault_ = OutputFault{errno == EPIPE, std::strerror(errno)};
     out_.clear();
 }
 
@@ -62,6 +65,7 @@ std::optional<std::string> StdConsole::read_line() {
         return std::nullopt;
     }
     for (;;) {
+        if (fault_) return std::nullopt;
         // Only the bytes that came since the last look are searched for the line break.
         const std::size_t nl = in_.find('\n', scanned_);
         if (nl != std::string::npos) {
@@ -99,7 +103,7 @@ std::optional<std::string> StdConsole::read_line() {
 }
 
 std::optional<std::string> StdConsole::read_answer(const std::function<void()>& on_first_key) {
-    if (eof_ || terminal_.interrupted()) return read_line();
+    if (eof_ || terminal_.interrupted() || fault_) return read_line();
     const std::size_t depth = terminal_.depth();
     if (!terminal_.enter_key_mode(edit_keys_)) return read_line();
     // Key mode ends on every way out: Enter, end of input, Ctrl-C.
@@ -135,7 +139,7 @@ std::optional<std::string> StdConsole::read_answer(const std::function<void()>& 
                 return std::nullopt;
             }
         }
-        if (terminal_.interrupted()) return std::nullopt;
+        if (terminal_.interrupted() || fault_) return std::nullopt;
         // A hang-up ends the input: what was typed still counts once.
         if (eof_) return typed_.empty() ? std::nullopt : std::optional<std::string>(typed_);
         read_more();
@@ -226,7 +230,11 @@ void StdConsole::read_more() {
         // Everything written so far is shown before the program waits for the player; lines
         // already typed or piped in are answered without a write each.
         const Terminal::Woken woken = terminal_.wait(out_.empty() ? -1 : 0);
-        if (woken == Terminal::Woken::Timeout) flush();
+        if (woken == Terminal::Woken::Timeout) {
+            flush();
+            // No one sees the output any more: nothing to wait for.
+            if (fault_) return;
+        }
         if (woken == Terminal::Woken::Input) break;
     }
     // Read into a buffer of its own: growing in_ by the whole read size would first fill it.

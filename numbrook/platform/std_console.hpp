@@ -22,7 +22,9 @@ inline constexpr std::string_view too_long_line_error =
 inline constexpr std::size_t max_run_on_bytes = std::size_t{64} << 20;
 
 // Output is buffered and written when a read would wait for input (or the buffer is full),
-// so a player sees every prompt while piped or typed-ahead lines cost no write each.
+// so a player sees every prompt while piped or typed-ahead lines cost no write each. A write
+// that fails (a full disk, a closed pipe) is kept as the console's output_fault: later output
+// is dropped and reads end as end of input.
 // Ctrl-C, SIGTERM and SIGHUP end input (the read returns as end of input, also when lines
 // were typed ahead). When the program goes on after a stop while a line is read, the
 // unfinished last line written (the prompt) is written again.
@@ -43,6 +45,7 @@ class StdConsole : public Console {
     void flush() override;
     // On a terminal: drops the lines read and not taken yet, then what the terminal holds.
     bool discard_typed_ahead() override;
+    std::optional<OutputFault> output_fault() const override { return fault_; }
 
   private:
     std::string take_line(std::size_t end, std::size_t next);
@@ -68,6 +71,7 @@ class StdConsole : public Console {
     bool dropping_ = false;          // the rest of a refused line is dropped up to its line break
     std::size_t dropped_ = 0;        // bytes of it dropped so far
     bool eof_ = false;
+    std::optional<OutputFault> fault_;  // set by the first write that failed
     // Key mode, on while an answer is read key by key: the terminal's own editing keys, the
     // line typed so far and the escape sequence being skipped.
     bool keys_ = false;

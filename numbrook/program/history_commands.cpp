@@ -2,6 +2,7 @@
 
 #include "numbrook/program/command_history.hpp"
 #include "numbrook/program/startup.hpp"
+#include "numbrook/records/history_csv.hpp"
 #include "numbrook/records/history_import.hpp"
 #include "numbrook/records/history_report.hpp"
 #include "numbrook/records/report_json.hpp"
@@ -59,8 +60,11 @@ int stats_command(App& app, const CommandLine& command, Started& started) {
             app.console.write(history_csv_header);
             return 0;
         }
-        const Status read = history_csv(*h, command.since,
-                                        [&app](std::string_view text) { app.console.write(text); });
+        // The rows end as soon as their output is gone (a closed pipe, a full disk).
+        const Status read = history_csv(*h, command.since, [&app](std::string_view text) {
+            app.console.write(text);
+            return !app.console.output_fault();
+        });
         if (!read) errors.write("[Error] Could not read the history (" + read.reason() + ")\n");
         return read ? 0 : 1;
     }
@@ -84,8 +88,13 @@ int import_command(App& app, const CommandLine& command, Started& started) {
     History* h = started.history->get();
     if (h == nullptr) return 1;
     bool all = true;
-    for (const std::string& path : command.files)
+    for (const std::string& path : command.files) {
         all = import_one(*h, app.files, path, app.console) && all;
+        // Each file's line is shown when its file is done; once no one can read them, the
+        // files left are not imported.
+        app.console.flush();
+        if (app.console.output_fault()) return 1;
+    }
     return all ? 0 : 1;
 }
 

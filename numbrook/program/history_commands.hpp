@@ -10,7 +10,8 @@ namespace numbrook {
 // `numbrook stats`'s work once start-up is done: the report on app.console; problems on
 // started.errors. The exit status: 1 when the history could not be read.
 int stats_command(App& app, const CommandLine& command, Started& started);
-// `numbrook import FILE...`'s work once start-up is done: one line a file on app.console. The
+// `numbrook import FILE...`'s work once start-up is done: one line a file on app.console,
+// shown as each file is done; the files left once the output is gone are not imported. The
 // exit status: 1 when some file could not be imported.
 int import_command(App& app, const CommandLine& command, Started& started);
 

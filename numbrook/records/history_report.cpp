@@ -266,20 +266,6 @@ Status read_missed(Reader& rd, ProgressReport& rep) {
     return status_of(std::move(row));
 }
 
-// A CSV field: quoted when it holds a comma, a quote or a line break, quotes doubled.
-void append_csv(std::string& out, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (char c : field) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
 }  // namespace
 
 Result<ProgressReport> progress_report(History* h, std::optional<std::int64_t> since,
@@ -301,45 +287,6 @@ Result<ProgressReport> progress_report(History* h, std::optional<std::int64_t> s
         if (Status s = step(rd, rep); !s) return std::move(s).failure();
     if (Status s = snapshot->commit(); !s) return std::move(s).failure();
     return rep;
-}
-
-Status history_csv(History& h, std::optional<std::int64_t> since,
-                   const std::function<void(std::string_view)>& out) {
-    const std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
-    Result<sql::Statement> prepared = h.database().prepare(
-        "SELECT s.id, s.kind, s.played_at, s.utc_offset, s.local_day, r.number, r.question, "
-        "r.operation, r.operand1, r.operand2, r.typed, r.expected, r.right, r.seconds "
-        "FROM sessions s JOIN rounds r ON r.session_id = s.id "
-        "WHERE s.played_at >= ? AND s.local_day >= ? ORDER BY s.played_at, s.id, r.number");
-    if (!prepared) return std::move(prepared).failure();
-    sql::Statement& st = *prepared;
-    st.bind(1, since ? (*since - 2) * 86400 : lowest).bind(2, since.value_or(lowest));
-    std::string buf(history_csv_header);
-    Result<bool> row = st.step();
-    for (; row && *row; row = st.step()) {
-        append_csv(buf, whole_text(whole_i64(st.int64(0))));
-        for (int col : {1, -4, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13}) {
-            buf += ',';
-            if (col == -4) {
-                buf += day_text(st.int64(4));
-            } else if (col == 13) {
-                buf += float_text(st.real(13));
-            } else if (col == 12) {
-                buf += st.int64(12) != 0 ? "1" : "0";
-            } else if (col == 2 || col == 3 || col == 5) {
-                buf += whole_text(whole_i64(st.int64(col)));
-            } else {
-                append_csv(buf, st.text(col));
-            }
-        }
-        buf += "\r\n";
-        if (buf.size() > 1 << 16) {
-            out(buf);
-            buf.clear();
-        }
-    }
-    out(buf);
-    return status_of(std::move(row));
 }
 
 }  // namespace numbrook

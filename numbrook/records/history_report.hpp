@@ -1,9 +1,8 @@
 // The progress report's figures, read from the history: from its summaries for the whole
-// history, from its games and rounds for a period (--since).
+// history, from its games and rounds for a period (--since). The CSV is history_csv.hpp.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -105,16 +104,5 @@ struct ProgressReport {
 // ending on day `today`; an empty report when h is null (no history yet).
 Result<ProgressReport> progress_report(History* h, std::optional<std::int64_t> since,
                                        std::int64_t today);
-
-// The header row of history_csv.
-inline constexpr std::string_view history_csv_header =
-    "session,kind,date,played_at,utc_offset,round,question,operation,operand1,operand2,typed,"
-    "expected,right,seconds\r\n";
-
-// One row per question of the history (those on or after `since`), in the order played, as
-// CSV with a header row; each piece of text is passed to out. Fails with SQLite's message
-// when the history could not be read whole.
-Status history_csv(History& h, std::optional<std::int64_t> since,
-                   const std::function<void(std::string_view)>& out);
 
 }  // namespace numbrook

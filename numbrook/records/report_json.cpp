@@ -1,10 +1,18 @@
 #include "numbrook/records/report_json.hpp"
 
+#include <cmath>
+
 #include "numbrook/text/json.hpp"
 
 namespace numbrook {
 
 namespace {
+
+// A number of the history; null for one that is no finite number (a history another program
+// wrote), which RFC 8259 has no words for.
+JsonValue number(double x) {
+    return std::isfinite(x) ? json_real(x) : JsonValue{};
+}
 
 JsonValue optional_text(const std::optional<std::string>& s) {
     return s ? json_string(*s) : JsonValue{};
@@ -17,7 +25,7 @@ JsonValue date(std::int64_t day) {
 // Right answers as a percentage of the questions; null without questions.
 JsonValue accuracy(std::int64_t right, std::int64_t questions) {
     if (questions == 0) return {};
-    return json_real(100.0 * static_cast<double>(right) / static_cast<double>(questions));
+    return number(100.0 * static_cast<double>(right) / static_cast<double>(questions));
 }
 
 JsonValue group(const GroupFigures& g, bool by_operation) {
@@ -29,7 +37,7 @@ JsonValue group(const GroupFigures& g, bool by_operation) {
     v.add("questions", json_whole(g.questions));
     v.add("right", json_whole(g.right));
     v.add("accuracy", accuracy(g.right, g.questions));
-    v.add("median_seconds", json_real(g.median));
+    v.add("median_seconds", number(g.median));
     return v;
 }
 
@@ -61,7 +69,7 @@ std::string report_json(const ProgressReport& rep) {
     for (const TrendPoint& p : rep.trend) {
         JsonValue v = json_object();
         v.add("date", date(p.day));
-        v.add("median_seconds", json_real(p.median));
+        v.add("median_seconds", number(p.median));
         trend.array.push_back(std::move(v));
     }
     doc.add("trend", std::move(trend));
@@ -75,9 +83,9 @@ std::string report_json(const ProgressReport& rep) {
         v.add("mode", json_string(b.setup.mode));
         v.add("games", json_whole(b.games));
         v.add("fastest_median_seconds",
-              b.fastest_median ? json_real(*b.fastest_median) : JsonValue{});
+              b.fastest_median ? number(*b.fastest_median) : JsonValue{});
         v.add("fastest_median_date", b.fastest_median ? date(b.fastest_day) : JsonValue{});
-        v.add("best_accuracy", json_real(b.best_accuracy));
+        v.add("best_accuracy", number(b.best_accuracy));
         v.add("best_accuracy_date", date(b.best_accuracy_day));
         bests.array.push_back(std::move(v));
     }
@@ -89,7 +97,7 @@ std::string report_json(const ProgressReport& rep) {
         v.add("typed", json_string(q.typed));
         v.add("expected", optional_text(q.expected));
         v.add("right", json_bool(q.right));
-        v.add("seconds", json_real(q.seconds));
+        v.add("seconds", number(q.seconds));
         v.add("date", date(q.day));
         slowest.array.push_back(std::move(v));
     }

@@ -8,7 +8,8 @@
 
 namespace numbrook {
 
-// One line of JSON ending in a line break; texts from the history escaped as JSON strings.
+// One line of RFC 8259 JSON ending in a line break; texts from the history escaped as JSON
+// strings, a number that is no finite number (NaN, an infinity) written as null.
 std::string report_json(const ProgressReport& rep);
 
 }  // namespace numbrook

@@ -8,6 +8,12 @@
 
 namespace numbrook {
 
+// Why output written to a console did not reach its reader.
+struct OutputFault {
+    bool closed = false;  // no one reads it any more (a closed pipe); else a write failed
+    std::string reason;   // the system's words, as "No space left on device"
+};
+
 class Console {
   public:
     virtual ~Console() = default;
@@ -27,6 +33,10 @@ class Console {
     // only; piped lines are kept). False once input has ended by Ctrl-C: nothing more is to
     // be shown.
     virtual bool discard_typed_ahead() { return true; }
+    // Nothing while everything written so far has reached the reader or may still; the fault
+    // once a write failed. From then on nothing more is written, and reads end as end of input
+    // does: no one sees the questions any more.
+    virtual std::optional<OutputFault> output_fault() const { return std::nullopt; }
 };
 
 }  // namespace numbrook

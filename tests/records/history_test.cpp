@@ -13,6 +13,7 @@
 
 #include "numbrook/platform/disk_files.hpp"
 #include "numbrook/records/coach_record.hpp"
+#include "numbrook/records/history_csv.hpp"
 #include "numbrook/records/history_report.hpp"
 #include "support/doubles.hpp"
 #include "support/example_game.hpp"
@@ -225,13 +226,19 @@ TEST(HistoryReport, CsvHasOneRowPerQuestionWithTextsQuoted) {
     s.rounds[0].typed = "a,\"b\"\n";
     ASSERT_EQ(outcome(h->add(s)), "ok");
     std::string csv;
-    EXPECT_EQ(outcome(history_csv(*h, std::nullopt, [&csv](std::string_view t) { csv += t; })),
+    EXPECT_EQ(outcome(history_csv(*h, std::nullopt,
+                                  [&csv](std::string_view t) {
+                                      csv += t;
+                                      return true;
+                                  })),
               "ok");
-    EXPECT_EQ(csv, std::string(history_csv_header) +
-                       "1,classic,2026-03-02,1772445600,0,1,2 + 3 = ?? ,+,2,3,\"a,\"\"b\"\"\n\",5,"
-                       "1,1.0\r\n"
-                       "1,classic,2026-03-02,1772445600,0,2,7 + 8 = ?? ,+,7,8,14,15,0,3.0\r\n"
-                       "1,classic,2026-03-02,1772445600,0,3,4 + 4 = ?? ,+,4,4,8,8,1,2.0\r\n");
+    // The line break shows as U+FFFD, as in the text report; "+" begins as a formula would.
+    EXPECT_EQ(csv,
+              std::string(history_csv_header) +
+                  "1,classic,2026-03-02,1772445600,0,1,2 + 3 = ?? ,'+,2,3,\"a,\"\"b\"\"\uFFFD\","
+                  "5,1,1.0\r\n"
+                  "1,classic,2026-03-02,1772445600,0,2,7 + 8 = ?? ,'+,7,8,14,15,0,3.0\r\n"
+                  "1,classic,2026-03-02,1772445600,0,3,4 + 4 = ?? ,'+,4,4,8,8,1,2.0\r\n");
 }
 
 TEST(History, TwoGamesRecordingAtOnceAreBothRecorded) {
