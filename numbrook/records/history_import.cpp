@@ -193,7 +193,11 @@ Result<ImportedGame> import_saved_game(std::string_view data, std::string source
             ++number;
             if (bad_round) return;
             const std::string round = "round " + std::to_string(number);
-            const std::optional<QuestionParts> q = read_question(question);
+            // A question of the game holds at most seven spaces ("(1 + 2) x 3 = ?? "): a line
+            // of millions is not split into millions of parts.
+            const std::optional<QuestionParts> q =
+                std::count(question.begin(), question.end(), ' ') <= 7 ? read_question(question)
+                                                                       : std::nullopt;
             const std::optional<std::string> expected = q ? expected_answer(*q) : std::nullopt;
             if (!expected) {
                 bad_round = round + " holds no question of the game";

@@ -192,6 +192,41 @@ Reading read_all(const std::string& input) {
     return r;
 }
 
+// A write that fails is kept, a full disk with the system's reason and a pipe no one reads as
+// closed; from then on reads end, though lines are there to read.
+TEST(StdConsole, AFailedWriteIsKeptAndEndsTheReads) {
+    testing::TempDir dir;
+    dir.write("in", "a\nb\n");
+    for (const bool closed : {false, true}) {
+        int fds[2] = {-1, -1};
+        if (closed) {
+            ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+            close(fds[0]);
+        } else {
+            fds[1] = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        }
+        const int in = open((dir.path() + "/in").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(in, 0);
+        ASSERT_GE(fds[1], 0);
+        {
+            Terminal terminal(in, fds[1]);
+            StdConsole console(terminal);
+            console.write("> ");
+            EXPECT_FALSE(console.output_fault());
+            EXPECT_EQ(console.read_line(), std::optional<std::string>("a"));  // no wait, no write
+            // A full buffer is written at once.
+            console.write(std::string(std::size_t{1} << 16, 'x'));
+            ASSERT_TRUE(console.output_fault());
+            EXPECT_EQ(console.output_fault()->closed, closed);
+            EXPECT_EQ(console.output_fault()->reason,
+                      closed ? "Broken pipe" : "No space left on device");
+            EXPECT_EQ(console.read_line(), std::nullopt);
+        }
+        close(in);
+        close(fds[1]);
+    }
+}
+
 // At a terminal an answer is read key by key: the first key is reported once, however many
 // reads the line takes, and the mode found is back as soon as the line is taken.
 TEST(StdConsole, AnAnswerAtATerminalIsReadKeyByKey) {

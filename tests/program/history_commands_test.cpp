@@ -80,6 +80,55 @@ TEST(HistoryCommands, SavedGamesAreImportedOnceAndOthersNamed) {
         << json;
 }
 
+// A saved game whose time or accuracy is no finite number is named as no saved game, and
+// nothing of it reaches the history (whose JSON stays RFC 8259 JSON).
+TEST(HistoryCommands, SavedGamesWithTimesThatAreNoNumberAreNamed) {
+    Folder f;
+    std::string inf_time = example_json, nan_accuracy = example_json;
+    inf_time.replace(inf_time.find("\"4.75\""), 6, "\"inf\"");
+    nan_accuracy.replace(nan_accuracy.find("\"75.0\""), 6, "\"nan\"");
+    f.dir.write("inf.json", inf_time);
+    f.dir.write("nan.json", nan_accuracy);
+    EXPECT_EQ(f.command({"import", "inf.json", "nan.json"}, 1),
+              "[Error] inf.json is not a saved game (its time or accuracy is no finite number)\n"
+              "[Error] nan.json is not a saved game (its time or accuracy is no finite number)\n");
+    EXPECT_NE(f.command({"stats", "--json"}).find("\"games\": 0,"), std::string::npos);
+}
+
+// An imported game of Bracket-mode questions shows in the report as a Bracket setup.
+TEST(HistoryCommands, ABracketGameImportedIsReportedInBracketMode) {
+    Folder f;
+    GameRecord r = example_record();
+    r.rounds = {{"(1 + 2) x 3 = ?? ", "9", "9", true, 100.0, 101.0}};
+    f.dir.write("b.json", saved_game(SaveFormat::Json, r, example_results(), example_time));
+    EXPECT_EQ(f.command({"import", "b.json"}), "Imported b.json: 1 questions\n");
+    const std::string json = f.command({"stats", "--json"});
+    EXPECT_NE(json.find("\"operations\": \"+-x\", \"mode\": \"bracket\", \"games\": 1"),
+              std::string::npos)
+        << json;
+}
+
+// Once the output is gone, the files left are not imported; a full disk as well.
+TEST(HistoryCommands, AnImportEndsWhenItsOutputIsGone) {
+    for (const bool closed : {true, false}) {
+        Folder f;
+        const GameRecord r = example_record();
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+            GameRecord g = r;
+            g.rounds[0].typed = name;  // three different files
+            f.dir.write(name, saved_game(SaveFormat::Txt, g, example_results(), example_time));
+        }
+        f.console.output_room = 10;
+        f.console.output_closed = closed;
+        EXPECT_EQ(f.command({"import", "a.txt", "b.txt", "c.txt"}, 1), "Imported a");
+        ASSERT_TRUE(f.console.output_fault());
+        EXPECT_EQ(f.console.output_fault()->closed, closed);
+        const std::unique_ptr<History> h = History::open(f.files, HistoryAccess::Read).history;
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->database().query_int("SELECT count(*) FROM sessions").value_or(-1), 1);
+    }
+}
+
 TEST(HistoryCommands, AHistoryThatCannotBeReadIsOneErrorLine) {
     Folder f;
     f.dir.write("data/history.sqlite3", std::string(4096, 'x'));

@@ -11,8 +11,21 @@
 
 namespace numbrook::testing {
 
+void ScriptedConsole::write(std::string_view text) {
+    if (fault_) return;
+    if (output_room && text.size() > *output_room) {
+        output.append(text.substr(0, *output_room));
+        *output_room = 0;
+        fault_ =
+            OutputFault{output_closed, output_closed ? "Broken pipe" : "No space left on device"};
+        return;
+    }
+    if (output_room) *output_room -= text.size();
+    output.append(text);
+}
+
 std::optional<std::string> ScriptedConsole::read_line() {
-    if (input.empty()) return std::nullopt;
+    if (input.empty() || fault_) return std::nullopt;
     std::string line = std::move(input.front());
     input.pop_front();
     if (echo) output += line + "\n";

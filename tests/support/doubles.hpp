@@ -25,8 +25,9 @@ class ScriptedConsole : public Console {
   public:
     ScriptedConsole() = default;
     explicit ScriptedConsole(std::vector<std::string> lines) : input(lines.begin(), lines.end()) {}
-    void write(std::string_view text) override { output.append(text); }
+    void write(std::string_view text) override;
     std::optional<std::string> read_line() override;
+    std::optional<OutputFault> output_fault() const override { return fault_; }
     // read_line(); with keys_timed, the first key of every line is reported first.
     std::optional<std::string> read_answer(const std::function<void()>& on_first_key) override;
     void feed(std::vector<std::string> lines) {
@@ -42,9 +43,14 @@ class ScriptedConsole : public Console {
     // When set, read_answer() reports a first key for every line, as a terminal does: the
     // caller reads its moment from the clock.
     bool keys_timed = false;
+    // When set, the output takes this many bytes more and then fails, as a closed pipe when
+    // output_closed is set, else as a full disk (then reads end, as the real console's do).
+    std::optional<std::size_t> output_room;
+    bool output_closed = false;
 
   private:
     std::size_t taken_ = 0;
+    std::optional<OutputFault> fault_;
 };
 
 // Advances only when told; sleep returns at once, records its duration and, when
