@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """`numbrook import` of one large saved game: makes saved games of 15, 30 and 60 MiB (the JSON
 form, and the text form at the largest size) of ordinary rounds, imports each into a fresh
-folder (through bench/peak_memory) and prints the wall time, the CPU time (user + system, from wait4) and the peak
-resident memory of the import, with the memory over the file's size and the seconds per MiB,
-so that a reader sees whether memory stays within a few times the file and time grows in step
-with it.
+folder through bench/peak_memory and prints the wall time, the CPU time (user + system, from
+wait4) and the peak resident memory of the import, with the peak over the file's size and the
+CPU seconds per MiB, so that a reader sees whether memory stays within a few times the file and
+time grows in step with it.
 
 Usage: bench/import_bench.py BUILD [MIB ...]   (default sizes: 15 30 60; at most 64, the
 import's limit). Needs BUILD/numbrook and BUILD/bench/peak_memory.
