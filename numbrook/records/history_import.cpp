@@ -192,7 +192,7 @@ Result<ImportedGame> import_saved_game(std::string_view data, std::string source
         data, [&](std::string_view question, std::string_view time, std::string_view typed) {
             ++number;
             if (bad_round) return;
-            const std::string round = "round " + std::to_string(number);
+            const auto round = [number] { return "round " + std::to_string(number); };
             // A question of the game holds at most seven spaces ("(1 + 2) x 3 = ?? "): a line
             // of millions is not split into millions of parts.
             const std::optional<QuestionParts> q =
@@ -200,12 +200,12 @@ Result<ImportedGame> import_saved_game(std::string_view data, std::string source
                                                                        : std::nullopt;
             const std::optional<std::string> expected = q ? expected_answer(*q) : std::nullopt;
             if (!expected) {
-                bad_round = round + " holds no question of the game";
+                bad_round = round() + " holds no question of the game";
                 return;
             }
             const std::optional<double> seconds = parse_real(time);
             if (!seconds || !(*seconds >= 0) || !std::isfinite(*seconds)) {
-                bad_round = round + " has no time";
+                bad_round = round() + " has no time";
                 return;
             }
             if (q->bracket) bracket = true;
