@@ -230,8 +230,10 @@ Result<HistorySession> imported(const SavedGame& g, std::string source) {
         timed.rounds.push_back({r.question, r.typed, *expected, right, 0.0, *time});
     }
     timed.accuracy = *accuracy;
-    timed.end = to_double(g.minutes) * 60 + *seconds;
+    // The median and the rank do not depend on the total time, which is left out here: the
+    // results' split into minutes never ends for some totals far beyond any clock (4e72 s).
     const GameResults res = compute_results(timed, Whole(1));
+    timed.end = to_double(g.minutes) * 60 + *seconds;
     s.played_at = utc_seconds(g.saved_at);
     s.utc_offset = g.saved_at.utc_offset_minutes;
     s.setup = history_setup(config);

@@ -138,6 +138,18 @@ TEST(HistoryImport, TotalsAndTimesThatAreNoFiniteNumberAreRefused) {
     EXPECT_EQ(outcome(import_saved_game(text, "d")), "failed: " + not_finite);
 }
 
+// A time far beyond any clock, but finite, is imported as it is: nothing splits it into
+// minutes (which would never end).
+TEST(HistoryImport, AHugeFiniteTimeIsImported) {
+    std::string file = example_json;
+    const std::string huge = "4275" + std::string(68, '3');
+    file.replace(file.find("\"4.75\""), 6, "\"" + huge + "\"");
+    const Result<ImportedGame> g = import_saved_game(file, "d");
+    ASSERT_TRUE(g) << g.reason();
+    EXPECT_EQ(g->session.total_time, *parse_real(huge));
+    EXPECT_EQ(g->session.median_time, std::optional<double>(1.52));
+}
+
 // A Bracket-mode game imported is recorded as one: its setup's mode is "bracket".
 TEST(HistoryImport, ABracketGameIsRecordedInBracketMode) {
     TempDir dir;
