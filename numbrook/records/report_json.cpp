@@ -82,8 +82,7 @@ std::string report_json(const ProgressReport& rep) {
         v.add("operations", json_string(b.setup.operations));
         v.add("mode", json_string(b.setup.mode));
         v.add("games", json_whole(b.games));
-        v.add("fastest_median_seconds",
-              b.fastest_median ? number(*b.fastest_median) : JsonValue{});
+        v.add("fastest_median_seconds", b.fastest_median ? number(*b.fastest_median) : JsonValue{});
         v.add("fastest_median_date", b.fastest_median ? date(b.fastest_day) : JsonValue{});
         v.add("best_accuracy", number(b.best_accuracy));
         v.add("best_accuracy_date", date(b.best_accuracy_day));

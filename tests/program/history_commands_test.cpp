@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "numbrook/program/program.hpp"
+#include "numbrook/records/history.hpp"
 #include "numbrook/records/saved_game.hpp"
 #include "support/doubles.hpp"
 #include "support/example_game.hpp"
