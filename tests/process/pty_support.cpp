@@ -97,8 +97,9 @@ void PtyProgram::send(std::string_view bytes) {
 }
 
 termios PtyProgram::mode() const {
+    // The master side reports the mode of the terminal too, also once the slave is closed.
     termios t{};
-    tcgetattr(slave_, &t);
+    tcgetattr(master_, &t);
     return t;
 }
 
@@ -125,9 +126,23 @@ int PtyProgram::finish() {
         if (std::chrono::steady_clock::now() > deadline) return -1;
         read_some(100);
     }
-    while (read_some(0)) {
-    }
     pid_ = -1;
+    // The system hands what the program wrote to the master side a little later, so its last
+    // bytes may not be readable yet: with the slave side closed here too, the master reads
+    // them all and then ends (EIO), whatever the load on the machine.
+    if (slave_ >= 0) ::close(slave_);
+    slave_ = -1;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, 1000) < 0 && errno != EINTR) break;
+        char buf[65536];
+        const ssize_t n = ::read(master_, buf, sizeof buf);
+        if (n > 0) {
+            out_.append(buf, static_cast<std::size_t>(n));
+        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+            break;
+        }
+    }
     return status;
 }
 
