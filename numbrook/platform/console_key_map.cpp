@@ -66,3 +66,12 @@ nb_lib::KeyReport console_key_report(const ConsoleKeyRecord& record) {
 }
 
 }  // namespace numbrook
+
+namespace numbrook {
+
+std::optional<unsigned char> console_line_byte(const ConsoleKeyRecord& record) {
+    if (!record.down || record.character == 0 || record.character >= 0x80) return std::nullopt;
+    return static_cast<unsigned char>(record.character);
+}
+
+}  // namespace numbrook

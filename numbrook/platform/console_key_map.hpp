@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "nb_lib/key_decoder.hpp"
 
@@ -21,5 +22,15 @@ struct ConsoleKeyRecord {
 // a key of its own, Ctrl-C and Ctrl-Z as the interrupt and the stop. A key going down is a
 // Press; telling a repeat from it is the reader's part.
 nb_lib::KeyReport console_key_report(const ConsoleKeyRecord& record);
+
+}  // namespace numbrook
+
+namespace numbrook {
+
+// The byte a record types into a line read key by key (LineKeys): the character of a key going
+// down where it is ASCII (Enter as CR, Backspace as BS, Ctrl-U, Ctrl-Z and Escape as their
+// control bytes); nothing for a key going up, a key that types nothing (an arrow, Shift) or a
+// character beyond ASCII.
+std::optional<unsigned char> console_line_byte(const ConsoleKeyRecord& record);
 
 }  // namespace numbrook

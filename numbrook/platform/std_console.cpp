@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "numbrook/platform/key_line.hpp"
 #include "numbrook/platform/write_all.hpp"
 
 namespace numbrook {
@@ -208,6 +209,11 @@ bool StdConsole::discard_typed_ahead() {
     dropping_ = false;
     terminal_.discard_input();
     return true;
+}
+
+std::unique_ptr<KeyLine> StdConsole::key_line() {
+    if (!discard_typed_ahead()) return nullptr;
+    return open_key_line(terminal_, *this);
 }
 
 void StdConsole::read_more() {

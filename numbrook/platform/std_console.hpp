@@ -46,6 +46,8 @@ class StdConsole : public Console {
     // On a terminal: drops the lines read and not taken yet, then what the terminal holds.
     bool discard_typed_ahead() override;
     std::optional<OutputFault> output_fault() const override { return fault_; }
+    // open_key_line (key_line.hpp) on this console's terminal, after discard_typed_ahead().
+    std::unique_ptr<KeyLine> key_line() override;
 
   private:
     std::string take_line(std::size_t end, std::size_t next);

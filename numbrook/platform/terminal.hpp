@@ -68,6 +68,9 @@ class Terminal {
     void suspend();
     // How many times the program was continued after a stop so far.
     unsigned continues() const;
+    // The seconds the program stood stopped by SIGTSTP (or suspend()) so far, on the
+    // steady clock; 0 where there is no stop.
+    double stopped_seconds() const;
 
     // Waits up to timeout_ms (-1: no limit) for input to read (with_input) or for a signal
     // handled here. Signal means: look at interrupted() and continues() again.

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 
 #include "numbrook/platform/terminal.hpp"
@@ -37,7 +38,8 @@ struct Shared {
     volatile sig_atomic_t depth = 0;  // steps[0 .. depth) are kept
     volatile sig_atomic_t interrupted = 0;
     volatile sig_atomic_t continues = 0;
-    bool stop_handled = false;  // SIGTSTP was not ignored at the start
+    std::atomic<long long> stopped_ns{0};  // time stood stopped, written by the stop handler
+    bool stop_handled = false;             // SIGTSTP was not ignored at the start
     struct sigaction previous[handled_count];
 };
 Shared shared;
@@ -85,6 +87,15 @@ void on_continue(int) {
     errno = saved_errno;
 }
 
+static_assert(std::atomic<long long>::is_always_lock_free, "the stop handler writes it");
+
+// The steady clock in nanoseconds (clock_gettime is async-signal-safe).
+long long steady_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
 // SIGTSTP: the terminal put back, then the default action (stop) on the same signal; the
 // handler is back once the process goes on. The system discards the stop where no shell
 // could continue the process (an orphaned process group): it then goes on at once.
@@ -100,7 +111,9 @@ void on_stop(int sig) {
     sigset_t mask;
     sigemptyset(&mask);
     sigaddset(&mask, sig);
+    const long long stopped_at = steady_ns();
     sigprocmask(SIG_UNBLOCK, &mask, nullptr);  // the process stops here
+    shared.stopped_ns.fetch_add(steady_ns() - stopped_at, std::memory_order_relaxed);
     sigaction(sig, &ours, nullptr);
     on_continue(sig);  // also where the stop was discarded, which sends no SIGCONT
     errno = saved_errno;
@@ -149,6 +162,7 @@ Terminal::Terminal(int in_fd, int out_fd) : in_(in_fd), out_(out_fd) {
     shared.depth = 0;
     shared.interrupted = 0;
     shared.continues = 0;
+    shared.stopped_ns = 0;
     make_wake_pipe();
     termios found{};
     in_is_tty_ = isatty(in_fd) && tcgetattr(in_fd, &found) == 0;
@@ -244,6 +258,10 @@ void Terminal::suspend() {
 
 unsigned Terminal::continues() const {
     return static_cast<unsigned>(shared.continues);
+}
+
+double Terminal::stopped_seconds() const {
+    return static_cast<double>(shared.stopped_ns.load(std::memory_order_relaxed)) / 1e9;
 }
 
 Terminal::Woken Terminal::wait(int timeout_ms, bool with_input) {

@@ -1,5 +1,6 @@
 // The command line: no arguments plays (--no-history: without recording); `stats` prints the
-// progress report, `import` adds saved games to the history, `coach` runs a coach session;
+// progress report, `import` adds saved games to the history, `coach` runs a coach session, `sprint`
+// races against the clock;
 // --help and --version print a text and exit; anything else is a usage error.
 #pragma once
 
@@ -11,11 +12,12 @@
 #include <vector>
 
 #include "numbrook/game/game_config.hpp"
+#include "numbrook/program/sprint_command.hpp"
 #include "numbrook/text/numbers.hpp"
 
 namespace numbrook {
 
-enum class Request { Play, Help, Version, Stats, Import, Coach, Misuse };
+enum class Request { Play, Help, Version, Stats, Import, Coach, Sprint, Misuse };
 
 // The options of `numbrook coach`.
 struct CoachOptions {
@@ -42,6 +44,7 @@ struct CommandLine {
     ReportFormat format = ReportFormat::Terminal;  // Stats
     std::vector<std::string> files;                // Import: the saved games, in order
     CoachOptions coach;                            // Coach
+    SprintOptions sprint;                          // Sprint
 };
 
 // Reads the arguments after the program's name, through the table of commands.

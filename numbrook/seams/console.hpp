@@ -2,9 +2,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "numbrook/seams/key_line.hpp"
 
 namespace numbrook {
 
@@ -37,6 +40,10 @@ class Console {
     // once a write failed. From then on nothing more is written, and reads end as end of input
     // does: no one sees the questions any more.
     virtual std::optional<OutputFault> output_fault() const { return std::nullopt; }
+    // Key mode for a line read key by key, where keys can be read one by one (a terminal in
+    // the foreground, the Windows console); what was typed ahead is dropped first. nullptr
+    // elsewhere (a pipe, a file): lines are read then.
+    virtual std::unique_ptr<KeyLine> key_line() { return nullptr; }
 };
 
 }  // namespace numbrook

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "numbrook/platform/line_keys.hpp"
 #include "numbrook/records/default_data.hpp"
 
 namespace numbrook::testing {
@@ -35,6 +36,63 @@ std::optional<std::string> ScriptedConsole::read_line() {
 std::optional<std::string> ScriptedConsole::read_answer(const std::function<void()>& on_first_key) {
     if (keys_timed && !input.empty()) on_first_key();
     return read_line();
+}
+
+namespace {
+
+// A key line over the scripted console's keys.
+class ScriptedKeyLine : public KeyLine {
+  public:
+    ScriptedKeyLine(std::deque<TimedKeys>& keys, FakeClock& clock) : keys_(keys), clock_(clock) {}
+
+    KeyLineStep next(std::string& line, double seconds) override {
+        for (;;) {
+            while (pos_ < bytes_.size()) {
+                switch (editor_.apply(static_cast<unsigned char>(bytes_[pos_++]), line)) {
+                    case LineKeys::Effect::None:
+                        break;
+                    case LineKeys::Effect::Changed:
+                        return {KeyLineEvent::Changed};
+                    case LineKeys::Effect::Enter:
+                        return {KeyLineEvent::Enter};
+                    case LineKeys::Effect::End:
+                        keys_.clear();
+                        return {KeyLineEvent::Ended};
+                }
+            }
+            if (keys_.empty()) return {KeyLineEvent::Ended};
+            TimedKeys& k = keys_.front();
+            if (k.after > seconds) {
+                clock_.time += seconds;
+                k.after -= seconds;
+                return {KeyLineEvent::Timeout};
+            }
+            clock_.time += k.after;
+            const TimedKeys taken = std::move(k);
+            keys_.pop_front();
+            if (taken.stopped > 0) {
+                clock_.time += taken.stopped;
+                return {KeyLineEvent::Resumed, taken.stopped};
+            }
+            bytes_ = taken.bytes;
+            pos_ = 0;
+        }
+    }
+
+  private:
+    std::deque<TimedKeys>& keys_;
+    FakeClock& clock_;
+    LineKeys editor_;
+    std::string bytes_;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<KeyLine> ScriptedConsole::key_line() {
+    if (!key_clock) return nullptr;
+    ++key_lines;
+    return std::make_unique<ScriptedKeyLine>(keys, *key_clock);
 }
 
 std::string ScriptedConsole::take() {

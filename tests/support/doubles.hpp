@@ -20,7 +20,20 @@
 
 namespace numbrook::testing {
 
-// Queued input lines and captured output. Running out of lines is end of input.
+class FakeClock;
+
+// Keys typed at a scripted key line: their bytes, `after` seconds of the clock after the
+// last; or, with `stopped` set, a stop of that many seconds and the program going on.
+struct TimedKeys {
+    double after = 0;
+    std::string bytes;
+    double stopped = 0;
+};
+
+// Queued input lines and captured output. Running out of lines is end of input. With
+// key_clock set, key_line() reads the queued keys, moving that clock on by their times, as a
+// terminal in key mode would (the real byte editor of platform/line_keys); running out of
+// keys is end of input there too.
 class ScriptedConsole : public Console {
   public:
     ScriptedConsole() = default;
@@ -33,6 +46,7 @@ class ScriptedConsole : public Console {
     void feed(std::vector<std::string> lines) {
         input.insert(input.end(), lines.begin(), lines.end());
     }
+    std::unique_ptr<KeyLine> key_line() override;
     // Output since the last call of take().
     std::string take();
 
@@ -47,6 +61,10 @@ class ScriptedConsole : public Console {
     // output_closed is set, else as a full disk (then reads end, as the real console's do).
     std::optional<std::size_t> output_room;
     bool output_closed = false;
+    // The key lines' clock and keys; key_line() gives nullptr while the clock is not set.
+    FakeClock* key_clock = nullptr;
+    std::deque<TimedKeys> keys;
+    int key_lines = 0;  // how many key lines were opened
 
   private:
     std::size_t taken_ = 0;

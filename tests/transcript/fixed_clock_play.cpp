@@ -2,13 +2,16 @@
 // (Debian's and the Windows one under Wine) print the same bytes for the same game: the real
 // terminal, console and files as in main.cpp, every reading of the clock a quarter second
 // after the last, 15:30:00 on Saturday 2 March 2024 in UTC, the draws of seed 1, and no
-// network. Started in the folder to play in, its input on standard input.
+// network. Started in the folder to play in, its input on standard input. With arguments it
+// runs the sprint they name instead (`sprint --seconds 20`: a race of those draws).
 #include "numbrook/platform/disk_files.hpp"
 #include "numbrook/platform/std_console.hpp"
 #include "numbrook/platform/system.hpp"
 #include "numbrook/platform/system_random.hpp"
 #include "numbrook/platform/terminal.hpp"
+#include "numbrook/program/command_line.hpp"
 #include "numbrook/program/program.hpp"
+#include "numbrook/program/sprint_command.hpp"
 
 namespace {
 
@@ -46,7 +49,9 @@ class NoNetwork : public numbrook::Https {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const numbrook::CommandLine command = numbrook::read_command_line(args);
     numbrook::Terminal terminal;
     numbrook::StdConsole console(terminal);
     QuarterSecondClock clock(console);
@@ -55,7 +60,9 @@ int main() {
     numbrook::DiskFiles files(numbrook::current_path());
     NoNetwork https;
     numbrook::App app(numbrook::Seams{console, clock, calendar, random, files, https});
-    const int status = numbrook::run(app, {.record_history = true});
+    const int status = command.request == numbrook::Request::Sprint
+                           ? numbrook::run_sprint(app, command.sprint, true)
+                           : numbrook::run(app, {.record_history = true});
     console.flush();
     return status;
 }

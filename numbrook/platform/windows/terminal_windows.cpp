@@ -170,6 +170,10 @@ unsigned Terminal::continues() const {
     return 0;
 }
 
+double Terminal::stopped_seconds() const {
+    return 0;
+}
+
 Terminal::Woken Terminal::wait(int timeout_ms, bool with_input) {
     using std::chrono::steady_clock;
     const auto start = steady_clock::now();
