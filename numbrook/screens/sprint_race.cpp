@@ -42,21 +42,20 @@ class Race {
     void with_lines();
 
   private:
-    // Seconds raced so far, the stops left out.
+    // Seconds raced so far, the stops left out: one reading of the clock.
     double elapsed() const { return app_.clock.now() - start_ - paused_; }
-    double left() const { return static_cast<double>(setup_.seconds) - elapsed(); }
-    // The time left as shown: in whole seconds, rounded up.
-    std::int64_t whole_seconds_left() const {
-        const double l = left();
-        return l > 0 ? static_cast<std::int64_t>(std::ceil(l)) : 0;
+    double length() const { return static_cast<double>(setup_.seconds); }
+    // The time left at `at` as shown: in whole seconds, rounded up.
+    std::int64_t shown_left(double at) const {
+        const double left = length() - at;
+        return left > 0 ? static_cast<std::int64_t>(std::ceil(left)) : 0;
     }
     void begin();
-    void next_question();
     // Records the line typed as an answer given at `at`, right or a miss.
     void answer(bool right, double at);
-    // The race's line: the time left, the score (and the misses), the question and the
-    // typed text after it. At a terminal it is drawn over the one before.
-    void draw(bool over);
+    // The race's line at `at`: the time left, the score (and the misses), the question and
+    // the typed text after it. At a terminal it is drawn over the one before.
+    void draw(bool over, double at);
 
     App& app_;
     Screen sc_;
@@ -78,13 +77,6 @@ class Race {
 void Race::begin() {
     start_ = app_.clock.now();
     question_ = draw_sprint_question(setup_, draws_);
-    asked_at_ = 0;
-}
-
-void Race::next_question() {
-    const Fact previous = question_.fact;
-    question_ = draw_sprint_question(setup_, draws_, &previous);
-    ++number_;
 }
 
 void Race::answer(bool right, double at) {
@@ -97,14 +89,18 @@ void Race::answer(bool right, double at) {
     a.seconds = at - asked_at_;
     if (first_key_) a.thinking = *first_key_ - asked_at_;
     race_.answers.push_back(std::move(a));
-    if (right) next_question();
+    if (right) {
+        const Fact previous = question_.fact;
+        question_ = draw_sprint_question(setup_, draws_, &previous);
+        ++number_;
+    }
     typed_.clear();
     first_key_.reset();
     asked_at_ = at;
 }
 
-void Race::draw(bool over) {
-    shown_left_ = whole_seconds_left();
+void Race::draw(bool over, double at) {
+    shown_left_ = shown_left(at);
     std::string time = count_text(shown_left_);
     if (time.size() < width_) time.insert(0, width_ - time.size(), ' ');
     const std::string score = count_text(race_.score());
@@ -140,18 +136,26 @@ void Race::draw(bool over) {
 
 void Race::with_keys(KeyLine& keys) {
     begin();
-    draw(true);
+    double at = elapsed();
+    draw(true, at);
     for (;;) {
-        const double l = left();
-        if (l <= 0) {
+        if (at >= length()) {
             race_.finished = true;
             break;
         }
         // Up to the moment the time left shown changes.
-        const double wait = l - static_cast<double>(static_cast<std::int64_t>(std::ceil(l)) - 1);
+        const double left = length() - at;
+        const double wait = left - static_cast<double>(shown_left(at) - 1);
         const KeyLineStep step = keys.next(typed_, wait);
-        const double at = elapsed();
-        if (step.event != KeyLineEvent::Resumed && at >= static_cast<double>(setup_.seconds)) {
+        at = elapsed();
+        if (step.event == KeyLineEvent::Resumed) {
+            // The time stood still while the program was stopped.
+            paused_ += step.stopped;
+            at -= step.stopped;
+            draw(true, at);
+            continue;
+        }
+        if (at >= length()) {
             race_.finished = true;  // a key after the time ran out counts for nothing
             break;
         }
@@ -159,50 +163,48 @@ void Race::with_keys(KeyLine& keys) {
             case KeyLineEvent::Changed:
                 if (!first_key_) first_key_ = at;
                 if (answer_matches(typed_, question_.answer)) answer(true, at);
-                draw(true);
+                draw(true, at);
                 break;
             case KeyLineEvent::Enter:
                 // Enter on nothing is no answer; there is no skipping.
                 if (blank_answer(typed_)) break;
                 answer(false, at);
-                draw(true);
+                draw(true, at);
                 break;
-            case KeyLineEvent::Timeout: {
-                if (whole_seconds_left() != shown_left_) draw(true);
+            case KeyLineEvent::Timeout:
+                if (shown_left(at) != shown_left_) draw(true, at);
                 break;
-            }
             case KeyLineEvent::Resumed:
-                paused_ += step.stopped;
-                draw(true);
                 break;
             case KeyLineEvent::Ended:
-                race_.raced = std::min(at, static_cast<double>(setup_.seconds));
+                race_.raced = at;
                 sc_.line();
                 return;
         }
     }
-    race_.raced = static_cast<double>(setup_.seconds);
+    race_.raced = length();
     typed_.clear();
-    draw(true);
+    draw(true, length());
     sc_.line();
 }
 
 void Race::with_lines() {
     begin();
+    double at = elapsed();
     for (;;) {
-        if (left() <= 0) {
+        if (at >= length()) {
             race_.finished = true;
             break;
         }
-        draw(false);
+        draw(false, at);
         std::optional<std::string> line = app_.console.read_line();
-        const double at = elapsed();
+        at = elapsed();
         if (!line) {
-            race_.raced = std::min(at, static_cast<double>(setup_.seconds));
+            race_.raced = std::min(at, length());
             sc_.line();
             return;
         }
-        if (at >= static_cast<double>(setup_.seconds)) {
+        if (at >= length()) {
             race_.finished = true;  // a line after the time ran out counts for nothing
             break;
         }
@@ -210,7 +212,7 @@ void Race::with_lines() {
         typed_ = std::move(*line);
         answer(answer_matches(typed_, question_.answer), at);
     }
-    race_.raced = static_cast<double>(setup_.seconds);
+    race_.raced = length();
     sc_.line();
 }
 
@@ -324,7 +326,11 @@ bool sprint_again(App& app) {
     }
     for (;;) {
         const std::optional<std::string> line = app.console.read_line();
-        if (!line || *line == "q") return false;
+        if (!line) {
+            sc.line();
+            return false;
+        }
+        if (*line == "q") return false;
         if (line->empty() || *line == "r") return true;
         sc.line(invalid_input);
         sc.write(">> ");
