@@ -131,6 +131,17 @@ SprintFigures sprint_figures(const SprintRace& race) {
     return f;
 }
 
+SprintBests with_race(const SprintBests& before, const SprintRace& race) {
+    SprintBests after = before;
+    if (after.today && after.today->date != race.date) after.today.reset();
+    // A race ended early, or without a right answer, is no record.
+    if (!race.finished || race.score() == 0) return after;
+    const SprintBest mine{race.score(), race.date};
+    if (!after.setup || mine.score > after.setup->score) after.setup = mine;
+    if (!after.today || mine.score > after.today->score) after.today = mine;
+    return after;
+}
+
 std::string sprint_daily_seed(const std::string& date, const SprintSetup& setup) {
     return "Numbrook daily " + date + " (" + sprint_setup_text(setup) + ")";
 }

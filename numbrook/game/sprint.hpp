@@ -107,6 +107,28 @@ struct SprintFigures {
 
 SprintFigures sprint_figures(const SprintRace& race);
 
+// A best score and the local date it was raced on ("YYYY-MM-DD").
+struct SprintBest {
+    std::int64_t score = 0;
+    std::string date;
+
+    // Field by field.
+    bool operator==(const SprintBest&) const = default;
+};
+
+// The best finished races of a setup: of all time, and of today.
+struct SprintBests {
+    std::optional<SprintBest> setup, today;
+
+    // Field by field.
+    bool operator==(const SprintBests&) const = default;
+};
+
+// The bests once the race is counted: a finished race with a right answer that beats one (or
+// is the first) takes its place; any other race changes nothing (but a today's best of
+// another day is gone).
+SprintBests with_race(const SprintBests& before, const SprintRace& race);
+
 // The line a daily race's end offers to share: "Numbrook daily 2027-01-02 (+-x÷, 120 s): 47".
 std::string sprint_share_line(const SprintRace& race);
 // The seed text of the day's questions, the same for every player on that date and setup.

@@ -5,6 +5,7 @@
 
 #include "numbrook/game/sprint_daily.hpp"
 #include "numbrook/records/history.hpp"
+#include "numbrook/records/sprint_record.hpp"
 #include "numbrook/screens/sprint_race.hpp"
 
 namespace numbrook {
@@ -60,10 +61,10 @@ std::optional<std::vector<Operation>> operations_argument(const std::string& tex
     return ops;
 }
 
-// The local date of now, "YYYY-MM-DD".
-std::string today_text(Calendar& calendar) {
+// The local day of now.
+std::int64_t today(Calendar& calendar) {
     const LocalTime now = calendar.now();
-    return day_text(day_number(now.year, now.month, now.day));
+    return day_number(now.year, now.month, now.day);
 }
 
 }  // namespace
@@ -124,19 +125,46 @@ int run_sprint(App& app, const SprintOptions& options, bool no_color) {
     Screen sc = app.screen();
     sc.notice(setting.notice);
 
-    std::string date = today_text(app.calendar);
-    sc.open("Sprint");
-    sc.line(sprint_setup_text(options.setup) + (options.daily ? ", the questions of " + date : ""));
+    OpenedHistory opening;
+    if (const Status made = app.files.make_dir("data"); !made)
+        opening.problem = "[Error] Cannot create the folder data: " + made.reason();
+    else
+        opening = History::open(app.files, HistoryAccess::Record);
+    if (!opening.problem.empty()) sc.line(opening.problem + "; the sprint is not recorded");
+    std::unique_ptr<History> h = std::move(opening.history);
+
+    std::int64_t day = today(app.calendar);
     SprintBests bests;
+    if (h) {
+        Result<SprintBests> read = read_sprint_bests(*h, options.setup, day);
+        if (read) {
+            bests = std::move(*read);
+        } else {
+            sc.line("[Error] Could not read the history (" + read.reason() +
+                    "); the sprint is not recorded");
+            h.reset();
+        }
+    }
+    sc.open("Sprint");
+    sc.line(sprint_setup_text(options.setup) +
+            (options.daily ? ", the questions of " + day_text(day) : ""));
     for (;;) {
         std::optional<DailyDraws> daily;
-        if (options.daily) daily.emplace(sprint_daily_seed(date, options.setup));
+        if (options.daily) daily.emplace(sprint_daily_seed(day_text(day), options.setup));
         Random& draws = daily ? static_cast<Random&>(*daily) : app.random;
-        const SprintRace race = run_sprint_race(app, options.setup, draws, options.daily, date);
+        const SprintRace race =
+            run_sprint_race(app, options.setup, draws, options.daily, day_text(day));
+        // A race without an answer is nothing to keep.
+        if (h && !race.answers.empty())
+            if (const Status added = h->add(sprint_history_session(race, app.calendar.now()));
+                !added)
+                sc.line("[Error] Could not record the sprint in the history (" + added.reason() +
+                        ")");
         show_sprint_end(app, race, bests);
         bests = with_race(bests, race);
         if (!race.finished || !sprint_again(app)) return 0;
-        date = today_text(app.calendar);
+        day = today(app.calendar);
+        sc.line();
     }
 }
 

@@ -19,10 +19,10 @@ namespace numbrook {
 // The history file, relative to the program's folder.
 inline constexpr const char* history_path = "data/history.sqlite3";
 // The schema this program writes (PRAGMA user_version).
-inline constexpr std::int64_t history_version = 5;
+inline constexpr std::int64_t history_version = 6;
 // The oldest schema the report can read (version 2 adds only the coach's facts, version 3 only
 // the time to the first key of a round, version 5 the coach's facts as its memory model keeps
-// them and each round's bar).
+// them and each round's bar, version 6 the sprints).
 inline constexpr std::int64_t oldest_readable_version = 1;
 
 // Marks the file as a Numbrook history (PRAGMA application_id): "NBRK".
@@ -74,7 +74,7 @@ class History : public GameLog {
 
     sql::Database db_;
     sql::Statement insert_setup_, find_setup_, insert_session_, insert_round_, add_time_, add_day_,
-        add_best_, add_slow_, trim_slow_, add_miss_, find_source_;
+        add_best_, add_slow_, trim_slow_, add_miss_, find_source_, insert_sprint_;
     FactRecorder facts_;
 };
 

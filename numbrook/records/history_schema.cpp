@@ -1,4 +1,6 @@
 // The history's schema and its migrations, run when a file is opened for recording.
+#include <sqlite3.h>
+
 #include "numbrook/records/history.hpp"
 
 namespace numbrook {
@@ -6,10 +8,11 @@ namespace numbrook {
 namespace {
 
 // The schema, version 1 (version 2 added the coach's facts as five boxes, version 3 adds
-// thinking_v3, version 4 coach_index_v4, version 5 the coach's facts_schema and bar_v5). Sessions
-// are classic games or coach sessions; a round holds the operation and operands when its question
-// has one operation. The tables after `rounds` are summaries kept up to date by every add, so that
-// the report reads a few thousand rows however long the history is.
+// thinking_v3, version 4 coach_index_v4, version 5 the coach's facts_schema and bar_v5, version 6
+// the sprints: allow_sprints and sprints_v6). Sessions are classic games, coach sessions or
+// sprints; a round holds the operation and operands when its question has one operation. The
+// tables after `rounds` are summaries kept up to date by every add, so that the report reads a
+// few thousand rows however long the history is.
 constexpr const char* schema_v1 = R"sql(
 CREATE TABLE setups(
     id INTEGER PRIMARY KEY,
@@ -95,6 +98,50 @@ constexpr const char* boxes_gone_v5 =
     "DROP INDEX IF EXISTS facts_by_due; DROP INDEX IF EXISTS facts_by_box; "
     "DROP TABLE IF EXISTS facts;";
 
+// Version 6: each sprint's setup and result, beside its session, and the sprint sessions by
+// day (as the coach's, for the report's count of them). A race of the usual ranges has no
+// range_lo and range_hi.
+constexpr const char* sprints_v6 = R"sql(
+CREATE TABLE IF NOT EXISTS sprints(
+    session_id INTEGER PRIMARY KEY REFERENCES sessions(id),
+    seconds INTEGER NOT NULL,
+    operations TEXT NOT NULL,
+    range_lo INTEGER,
+    range_hi INTEGER,
+    daily INTEGER NOT NULL,
+    finished INTEGER NOT NULL,
+    score INTEGER NOT NULL,
+    misses INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS sprints_by_setup ON sprints(operations, seconds, range_lo, range_hi, score)
+    WHERE finished = 1;
+CREATE INDEX IF NOT EXISTS sprint_sessions_by_day ON sessions(local_day) WHERE kind = 'sprint';
+)sql";
+
+// Lets the sessions' kind be 'sprint' too. The CHECK of version 1 is loosened in the table's
+// definition itself, as SQLite documents for removing or loosening a constraint: every row
+// stays valid, so nothing of the table is rewritten (a copy of it would cost a long history
+// seconds). The schema's version moves on so that every connection reads the definition anew.
+Status allow_sprints(sql::Database& db) {
+    const Result<std::int64_t> version = db.query_int("PRAGMA schema_version");
+    if (!version) return version.failure();
+    Status s = db.exec("PRAGMA writable_schema=ON");
+    if (s)
+        s = db.exec(
+            "UPDATE sqlite_schema SET sql = replace(sql, 'CHECK(kind IN (''classic'', "
+            "''coach''))', 'CHECK(kind IN (''classic'', ''coach'', ''sprint''))') "
+            "WHERE type = 'table' AND name = 'sessions'");
+    if (s) s = db.exec("PRAGMA schema_version=" + std::to_string(*version + 1));
+    const Status off = db.exec("PRAGMA writable_schema=OFF");
+    if (!s) return s;
+    if (!off) return off;
+    const Result<std::int64_t> allowed = db.query_int(
+        "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'sessions' AND "
+        "instr(sql, '''sprint''') > 0");
+    if (!allowed) return allowed.failure();
+    if (*allowed != 1) return fail("its sessions table is not of a Numbrook history");
+    return {};
+}
+
 }  // namespace
 
 Status History::migrate(const ReplayProgress& progress) {
@@ -124,6 +171,10 @@ Status History::migrate(const ReplayProgress& progress) {
         for (const char* step : {boxes_gone_v5, facts_schema})
             if (Status s = db_.exec(step); !s) return s;
         if (Status s = replay_facts(db_, progress); !s) return s;
+    }
+    if (*now < 6) {
+        if (Status s = allow_sprints(db_); !s) return s;
+        if (Status s = db_.exec(sprints_v6); !s) return s;
     }
     if (Status s = db_.exec("PRAGMA application_id=" + std::to_string(history_application_id) +
                             "; PRAGMA user_version=" + std::to_string(history_version));

@@ -17,6 +17,18 @@ std::string setup_number(const ConfigNumber& n) {
 
 }  // namespace
 
+const char* session_kind_name(SessionKind kind) {
+    switch (kind) {
+        case SessionKind::Classic:
+            return "classic";
+        case SessionKind::Coach:
+            return "coach";
+        case SessionKind::Sprint:
+            return "sprint";
+    }
+    return "classic";
+}
+
 HistorySetup history_setup(const GameConfig& c) {
     HistorySetup s;
     s.rounds = setup_number(c.noround);

@@ -35,8 +35,25 @@ struct HistoryRound {
     bool operator==(const HistoryRound&) const = default;
 };
 
-// What a session was: a classic game or a session of the coach.
-enum class SessionKind { Classic, Coach };
+// What a session was: a classic game, a session of the coach, or a sprint.
+enum class SessionKind { Classic, Coach, Sprint };
+
+// The name of a kind as the history stores it and --json and --csv show it: "classic",
+// "coach", "sprint".
+const char* session_kind_name(SessionKind kind);
+
+// What a sprint was set to and how it went, beside its session (table `sprints`).
+struct HistorySprint {
+    std::int64_t seconds = 0;                        // the race's length
+    std::string operations;                          // "+-x÷"
+    std::optional<std::int64_t> range_lo, range_hi;  // --range; none: the usual ranges
+    bool daily = false;                              // the day's questions
+    bool finished = false;  // the time ran out (not Ctrl-C or the end of input)
+    std::int64_t score = 0, misses = 0;
+
+    // Field by field.
+    bool operator==(const HistorySprint&) const = default;
+};
 
 // The setup of a classic game, in the form that makes identical setups equal.
 struct HistorySetup {
@@ -52,16 +69,17 @@ struct HistorySetup {
 
 struct HistorySession {
     SessionKind kind = SessionKind::Classic;
-    std::int64_t played_at = 0;         // when it ended: seconds since 1970-01-01 UTC
-    std::int64_t utc_offset = 0;        // the local offset then, minutes east of UTC
-    std::optional<HistorySetup> setup;  // classic games
-    double accuracy = 0;                // in percent, as the game computed it
-    std::int64_t right = 0;             // right answers
-    std::string score;                  // decimal
-    double total_time = 0;              // seconds
-    std::optional<double> median_time;  // the median round time the results showed
-    std::string rank;                   // the rank's name, "SX+" .. "F-"
-    std::vector<HistoryRound> rounds;   // in the order asked
+    std::int64_t played_at = 0;           // when it ended: seconds since 1970-01-01 UTC
+    std::int64_t utc_offset = 0;          // the local offset then, minutes east of UTC
+    std::optional<HistorySetup> setup;    // classic games
+    std::optional<HistorySprint> sprint;  // sprints
+    double accuracy = 0;                  // in percent, as the game computed it
+    std::int64_t right = 0;               // right answers
+    std::string score;                    // decimal
+    double total_time = 0;                // seconds
+    std::optional<double> median_time;    // the median round time the results showed
+    std::string rank;                     // the rank's name, "SX+" .. "F-"
+    std::vector<HistoryRound> rounds;     // in the order asked
     std::string source;  // the digest of the saved game imported; empty for games played
 
     // Field by field.

@@ -9,10 +9,6 @@ namespace numbrook {
 
 namespace {
 
-const char* kind_name(SessionKind k) {
-    return k == SessionKind::Classic ? "classic" : "coach";
-}
-
 // The time in hundredths of a second, the unit of the time summary.
 std::int64_t centis_of(double seconds) {
     if (!(seconds >= 0)) return 0;
@@ -81,6 +77,9 @@ Status History::prepare_writes() {
          "ON CONFLICT DO UPDATE SET misses=misses+1, expected=excluded.expected, "
          "last_session=excluded.last_session"},
         {&find_source_, "SELECT 1 FROM sessions WHERE source=?"},
+        {&insert_sprint_,
+         "INSERT INTO sprints(session_id, seconds, operations, range_lo, range_hi, daily, "
+         "finished, score, misses) VALUES(?,?,?,?,?,?,?,?,?)"},
     };
     for (const auto& [st, text] : statements) {
         Result<sql::Statement> prepared = db_.prepare(text);
@@ -133,7 +132,7 @@ Status History::add_rows(const HistorySession& s, const RoundSource& rounds) {
     }
     const auto questions = static_cast<std::int64_t>(rounds.size());
     sql::Statement& in = insert_session_;
-    in.bind(1, kind_name(s.kind)).bind(2, s.played_at).bind(3, s.utc_offset).bind(4, day);
+    in.bind(1, session_kind_name(s.kind)).bind(2, s.played_at).bind(3, s.utc_offset).bind(4, day);
     if (setup) in.bind(5, *setup);
     in.bind(6, questions).bind(7, s.right).bind(8, s.accuracy).bind(9, s.score);
     in.bind(10, s.total_time);
@@ -173,6 +172,15 @@ Status History::add_rows(const HistorySession& s, const RoundSource& rounds) {
     if (Status st = trim_slow_.run(); !st) return st;
     add_day_.bind(1, day).bind(2, questions).bind(3, s.right);
     if (Status st = add_day_.run(); !st) return st;
+    if (s.sprint) {
+        const HistorySprint& sp = *s.sprint;
+        sql::Statement& is = insert_sprint_;
+        is.bind(1, session).bind(2, sp.seconds).bind(3, sp.operations);
+        if (sp.range_lo && sp.range_hi) is.bind(4, *sp.range_lo).bind(5, *sp.range_hi);
+        is.bind(6, std::int64_t{sp.daily}).bind(7, std::int64_t{sp.finished});
+        is.bind(8, sp.score).bind(9, sp.misses);
+        if (Status st = is.run(); !st) return st;
+    }
     if (setup) {
         add_best_.bind(1, *setup);
         if (s.median_time) add_best_.bind(2, *s.median_time);

@@ -232,17 +232,6 @@ SprintRace run_sprint_race(App& app, const SprintSetup& setup, Random& draws, bo
     return race;
 }
 
-SprintBests with_race(const SprintBests& before, const SprintRace& race) {
-    SprintBests after = before;
-    if (after.today && after.today->date != race.date) after.today.reset();
-    // A race ended early, or without a right answer, is no record.
-    if (!race.finished || race.score() == 0) return after;
-    const SprintBest mine{race.score(), race.date};
-    if (!after.setup || mine.score > after.setup->score) after.setup = mine;
-    if (!after.today || mine.score > after.today->score) after.today = mine;
-    return after;
-}
-
 void show_sprint_end(App& app, const SprintRace& race, const SprintBests& before) {
     Screen sc = app.screen();
     const SprintFigures f = sprint_figures(race);

@@ -17,28 +17,6 @@ namespace numbrook {
 SprintRace run_sprint_race(App& app, const SprintSetup& setup, Random& draws, bool daily,
                            const std::string& date);
 
-// A best score and the local date it was raced on ("YYYY-MM-DD").
-struct SprintBest {
-    std::int64_t score = 0;
-    std::string date;
-
-    // Field by field.
-    bool operator==(const SprintBest&) const = default;
-};
-
-// The best finished races of a setup: of all time, and of today.
-struct SprintBests {
-    std::optional<SprintBest> setup, today;
-
-    // Field by field.
-    bool operator==(const SprintBests&) const = default;
-};
-
-// The bests once the race is counted: a finished race with a right answer that beats one (or
-// is the first) takes its place; any other race changes nothing (but a today's best of
-// another day is gone).
-SprintBests with_race(const SprintBests& before, const SprintRace& race);
-
 // The end of a race, against the bests from before it.
 void show_sprint_end(App& app, const SprintRace& race, const SprintBests& before);
 

@@ -16,6 +16,7 @@ const std::string usage =
     "       numbrook import FILE...\n"
     "       numbrook coach [--questions N | --minutes M] [--ops OPS] [--range LO HI]\n"
     "                      [--target SECONDS]\n"
+    "       numbrook sprint [--seconds N] [--ops OPS] [--range LO HI] [--daily]\n"
     "       numbrook --help | --version\n"
     "Try 'numbrook --help' for more information.\n";
 
@@ -45,8 +46,8 @@ TEST(CommandLine, HelpStartsWithTheUsageAndListsBothOptions) {
           "\n      --no-history  play without recording games in the history\n", "\n  stats ",
           "\n      --since DATE ", "\n      --json ", "\n      --csv ", "\n  import FILE...",
           "\n  coach ", "\n      --questions N ", "\n      --minutes M ", "\n      --ops OPS ",
-          "\n      --range LO HI ", "\n      --target SECONDS ",
-          "\nFull documentation: man 6 numbrook\n"})
+          "\n      --range LO HI ", "\n      --target SECONDS ", "\n  sprint ",
+          "\n      --seconds N ", "\n      --daily ", "\nFull documentation: man 6 numbrook\n"})
         EXPECT_NE(c.text.find(part), std::string::npos) << part;
 }
 

@@ -53,7 +53,7 @@ std::string confirm(const std::string& name, const std::string& answer) {
 }
 
 const std::string invaild = "[Error] Invaild Input\n";
-const std::string invalid = "[Error] Invalid Input\n";
+const std::string selector_invalid = "[Error] Invalid Input\n";
 const std::string out_of_range = "[Error] Out of range\n";
 
 struct SelectorFixture : ::testing::Test {
@@ -99,11 +99,11 @@ TEST_F(SelectorFixture, LinesThatChooseNoRow) {
         std::string line, message;
     };
     const std::vector<Case> cases = {
-        {"12", invaild},     {"10", invaild},     {"3a", invaild},
-        {"", invaild},       {" 3", invaild},     {"abc", invaild},
-        {"X", invaild},      {"+ ", invaild},     {"P 2", invaild},
-        {"p", invalid},      {"p x", invalid},    {"p 22", out_of_range},
-        {"-", out_of_range}, {"<", out_of_range}, {"99999999999999999999999", invaild},
+        {"12", invaild},         {"10", invaild},           {"3a", invaild},
+        {"", invaild},           {" 3", invaild},           {"abc", invaild},
+        {"X", invaild},          {"+ ", invaild},           {"P 2", invaild},
+        {"p", selector_invalid}, {"p x", selector_invalid}, {"p 22", out_of_range},
+        {"-", out_of_range},     {"<", out_of_range},       {"99999999999999999999999", invaild},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("\"" + c.line + "\"");

@@ -59,7 +59,7 @@ std::string file_of(const std::vector<std::string>& slots) {
     return s + "}";
 }
 
-const std::string invalid = "[Error] Invalid Input\n";
+const std::string preset_invalid = "[Error] Invalid Input\n";
 const std::string cannot_encode = "[Error] Can't encode numbers\n";
 const std::string cannot_decode = "[Error] Can't Decode the code\n";
 const std::string occupied = "[Error] This slot is occupied\n";
@@ -284,25 +284,25 @@ TEST(PresetSlots, CommandsThatDoNothing) {
         std::string line, message;
     };
     const std::vector<Case> cases = {
-        {"c1", invalid},
-        {"c", invalid},
-        {"+ 1", invalid},
-        {"* 1", invalid},
-        {"/ 1", invalid},
-        {"x 1", invalid},
-        {"x ", invalid},
-        {"", invalid},
-        {"C 1", invalid},
-        {"c x", invalid},
-        {"c  1", invalid},
-        {"c 0", invalid},
-        {"c 6", invalid},
-        {"e 0", invalid},
-        {"e 99999999999999999999", invalid},
-        {"u 6", invalid},
-        {"u -1", invalid},
+        {"c1", preset_invalid},
+        {"c", preset_invalid},
+        {"+ 1", preset_invalid},
+        {"* 1", preset_invalid},
+        {"/ 1", preset_invalid},
+        {"x 1", preset_invalid},
+        {"x ", preset_invalid},
+        {"", preset_invalid},
+        {"C 1", preset_invalid},
+        {"c x", preset_invalid},
+        {"c  1", preset_invalid},
+        {"c 0", preset_invalid},
+        {"c 6", preset_invalid},
+        {"e 0", preset_invalid},
+        {"e 99999999999999999999", preset_invalid},
+        {"u 6", preset_invalid},
+        {"u -1", preset_invalid},
         {"u 1", "[Error] You can't use the empty slot\n"},
-        {"z 1", invalid},
+        {"z 1", preset_invalid},
         {"s 1", "[Error] You can't encode empty slot\n"},
         {"s 0", cannot_encode},
         {"share 6", cannot_encode},
@@ -334,7 +334,7 @@ TEST(PresetSlots, FailedWritesChangeNothing) {
     Slots h;
     h.files.fail_write_number = h.files.writes + 1;
     h.run({"c 1", "x"});
-    EXPECT_TRANSCRIPT(empty_screen("c 1") + invalid + empty_screen("x"), h.console.output);
+    EXPECT_TRANSCRIPT(empty_screen("c 1") + preset_invalid + empty_screen("x"), h.console.output);
     EXPECT_EQ(h.file(), default_preset_json());
 
     Slots code;
@@ -366,10 +366,10 @@ TEST(PresetSlots, FileThatIsNotJsonIsReplacedOnlyWhenConfirmed) {
         "data/preset_data.json cannot be read as preset slots; writing replaces all it holds. "
         "Write it anyway? ( Yes 1 | No 0 ) : ";
     h.run({"c 1", "maybe", "0", "n 2", "210102101000", "n", "e 1", "1", "x"});
-    EXPECT_TRANSCRIPT(problem + empty_screen("c 1") + ask + "maybe\n" + invalid + ask + "0\n" +
-                          problem + empty_screen("n 2") + "Input the code here >> 210102101000\n" +
-                          ask + "n\n" + problem + empty_screen("e 1") + ask + "1\n" +
-                          empty_screen("x"),
+    EXPECT_TRANSCRIPT(problem + empty_screen("c 1") + ask + "maybe\n" + preset_invalid + ask +
+                          "0\n" + problem + empty_screen("n 2") +
+                          "Input the code here >> 210102101000\n" + ask + "n\n" + problem +
+                          empty_screen("e 1") + ask + "1\n" + empty_screen("x"),
                       h.console.output);
     EXPECT_EQ(h.file(), default_preset_json());
 }
