@@ -123,13 +123,18 @@ Status read_counts(Reader& rd, ProgressReport& rep) {
         rep.questions = st->int64(1);
         rep.right = st->int64(2);
     }
-    Result<sql::Statement> coach =
-        rd.prepare("SELECT count(*) FROM sessions WHERE kind = 'coach' AND local_day >= ?");
-    if (!coach) return std::move(coach).failure();
-    coach->bind(1, rep.since.value_or(std::numeric_limits<std::int64_t>::min()));
-    const Result<bool> counted = coach->step();
-    if (!counted) return counted.failure();
-    if (*counted) rep.coach_sessions = coach->int64(0);
+    // The coach sessions and the sprints, each through its index by day.
+    for (const auto& [kind, count] :
+         {std::pair{"coach", &rep.coach_sessions}, std::pair{"sprint", &rep.sprint_sessions}}) {
+        Result<sql::Statement> st_kind =
+            rd.prepare(std::string("SELECT count(*) FROM sessions WHERE kind = '") + kind +
+                       "' AND local_day >= ?");
+        if (!st_kind) return std::move(st_kind).failure();
+        st_kind->bind(1, rep.since.value_or(std::numeric_limits<std::int64_t>::min()));
+        const Result<bool> counted = st_kind->step();
+        if (!counted) return counted.failure();
+        if (*counted) *count = st_kind->int64(0);
+    }
     return {};
 }
 

@@ -88,6 +88,7 @@ struct ProgressReport {
     std::int64_t today = 0;             // the last day of the calendar
     std::int64_t games = 0, questions = 0, right = 0;
     std::int64_t coach_sessions = 0;          // of the games, those played with the coach
+    std::int64_t sprint_sessions = 0;         // and the sprints
     std::vector<DayFigures> calendar;         // calendar_days days ending today, oldest first
     std::vector<GroupFigures> by_operation;   // "+", "-", "x", "÷", then "" when played
     std::vector<GroupFigures> by_digits;      // Normal-mode questions, by ascending size

@@ -51,6 +51,12 @@ std::string report_json(const ProgressReport& rep) {
     doc.add("questions", json_whole(rep.questions));
     doc.add("right", json_whole(rep.right));
     doc.add("accuracy", accuracy(rep.right, rep.questions));
+    JsonValue kinds = json_object();
+    kinds.add(session_kind_name(SessionKind::Classic),
+              json_whole(rep.games - rep.coach_sessions - rep.sprint_sessions));
+    kinds.add(session_kind_name(SessionKind::Coach), json_whole(rep.coach_sessions));
+    kinds.add(session_kind_name(SessionKind::Sprint), json_whole(rep.sprint_sessions));
+    doc.add("sessions_by_kind", std::move(kinds));
     JsonValue days = json_array();
     for (const DayFigures& d : rep.calendar) {
         JsonValue v = json_object();

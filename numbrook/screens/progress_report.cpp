@@ -146,11 +146,16 @@ void draw_missed(Screen& sc, const ProgressReport& rep) {
 
 void show_progress_report(Screen& sc, const ProgressReport& rep) {
     sc.open(rep.since ? "Progress since " + day_text(*rep.since) : std::string("Progress"));
-    std::string coach;
+    // Of the games, the coach sessions and the sprints, when there are any.
+    std::string kinds;
     if (rep.coach_sessions > 0)
-        coach = " (" + count_text(rep.coach_sessions) + " coach session" +
-                (rep.coach_sessions == 1 ? ")" : "s)");
-    sc.line("Games played     : " + count_text(rep.games) + coach);
+        kinds = count_text(rep.coach_sessions) + " coach session" +
+                (rep.coach_sessions == 1 ? "" : "s");
+    if (rep.sprint_sessions > 0)
+        kinds += (kinds.empty() ? "" : ", ") + count_text(rep.sprint_sessions) + " sprint" +
+                 (rep.sprint_sessions == 1 ? "" : "s");
+    sc.line("Games played     : " + count_text(rep.games) +
+            (kinds.empty() ? "" : " (" + kinds + ")"));
     sc.line("Questions played : " + count_text(rep.questions) + " (" + count_text(rep.right) +
             " right, " + percent_text(rep.right, rep.questions) + ")");
     sc.line();
