@@ -10,6 +10,7 @@
 #include "numbrook/program/coach_command.hpp"
 #include "numbrook/program/command_line.hpp"
 #include "numbrook/program/history_commands.hpp"
+#include "numbrook/program/sprint_command.hpp"
 #include "support/doubles.hpp"
 
 namespace numbrook::testing {
@@ -39,6 +40,9 @@ struct Folder {
                 break;
             case Request::Coach:
                 status = run_coach(app, c);
+                break;
+            case Request::Sprint:
+                status = run_sprint(app, c.sprint, true);
                 break;
             default:
                 status = run_import(app, c);
