@@ -283,11 +283,12 @@ void show_sprint_end(App& app, const SprintRace& race, const SprintBests& before
 
 bool sprint_again(App& app) {
     Screen sc = app.screen();
+    // Keys typed as the time ran out are no choice: the choice is asked once they are dropped.
+    app.clock.sleep(end_grace_seconds);
+    const std::unique_ptr<KeyLine> keys = app.console.key_line();
     sc.line("[r] Race again   [q] Leave");
     sc.write(">> ");
-    // Keys typed as the time ran out are no choice.
-    app.clock.sleep(end_grace_seconds);
-    if (const std::unique_ptr<KeyLine> keys = app.console.key_line()) {
+    if (keys) {
         std::string typed;
         for (;;) {
             const KeyLineStep step = keys->next(typed, choice_wait_seconds);
