@@ -2,8 +2,9 @@
 """An idle sprint: the built game's `numbrook sprint --seconds SECONDS` on a pseudo-terminal
 with no key typed, the time left drawn again every second until the time runs out, then q.
 Prints the CPU time of the whole run (user + system, from wait4), the same for a race of 10
-seconds (the baseline: start, one race's end, the history written), their difference (what
-the redraws of the longer race cost) and the redraws counted on the screen.
+seconds (the baseline: start, one race's end), their difference (what the redraws of the
+longer race cost) and the redraws counted on the screen. Both race in one folder whose
+history a first short race made, as a player's folder holds one.
 
 Usage: bench/sprint_idle.py [build dir] [seconds]
 """
@@ -20,9 +21,11 @@ seconds = int(sys.argv[2]) if len(sys.argv) > 2 else 120
 game = os.path.abspath(os.path.join(build, "numbrook"))
 
 
+folder = tempfile.mkdtemp(prefix="numbrook-bench-")
+
+
 def idle_race(length):
     """The CPU seconds of an idle race of `length` seconds, and the lines drawn."""
-    folder = tempfile.mkdtemp(prefix="numbrook-bench-")
     pid, master = pty.fork()
     if pid == 0:
         os.chdir(folder)
@@ -49,14 +52,15 @@ def idle_race(length):
             raise SystemExit("the race did not end")
     _, status, usage = os.wait4(pid, 0)
     os.close(master)
-    shutil.rmtree(folder)
     if os.waitstatus_to_exitcode(status) != 0:
         raise SystemExit("numbrook exited with %d" % os.waitstatus_to_exitcode(status))
     return usage.ru_utime + usage.ru_stime, output.count(b"\rTime left")
 
 
+idle_race(10)  # the folder's settings and history made
 cpu, drawn = idle_race(seconds)
 base_cpu, base_drawn = idle_race(10)
+shutil.rmtree(folder)
 print("idle race of %d s: %.1f ms CPU, %d lines drawn" % (seconds, cpu * 1e3, drawn))
 print("idle race of 10 s (baseline): %.1f ms CPU, %d lines drawn" % (base_cpu * 1e3, base_drawn))
 extra = drawn - base_drawn

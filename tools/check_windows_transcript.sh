@@ -2,7 +2,8 @@
 # Compares the Windows build, run under Wine, with the Debian build: `numbrook --version` and
 # `--help` byte for byte, then a short game played by each build's fixed-clock program
 # (tests/transcript/fixed_clock_play.cpp: the real console and files, a fixed clock, calendar
-# and seed), each in a new folder holding the same data files, its input through a pipe. Fails
+# and seed), each in a new folder holding the same data files, its input through a pipe, and
+# the day's sprint of the fixed date the same way. Fails
 # when the two print anything different or leave different data files.
 #   tools/check_windows_transcript.sh DEBIAN_BUILD_DIR WINDOWS_BUILD_DIR [WINE64]
 set -euo pipefail
@@ -50,6 +51,15 @@ run_both "$input" numbrook_fixed_clock_play
 compare "A game"
 if ! grep -q 'Bye!' "$work/debian.out"; then
     echo "The game did not reach its end:"
+    tail -n 20 "$work/debian.out"
+    status=1
+fi
+# The day's sprint through a pipe: the same questions from the same seed on both systems,
+# a right answer, a wrong one, the right one, then the end of input.
+run_both $'473\n5\n' numbrook_fixed_clock_play sprint --seconds 10 --daily
+compare "The day's sprint"
+if ! grep -q 'Score            : 1' "$work/debian.out"; then
+    echo "The day's sprint did not take its answer:"
     tail -n 20 "$work/debian.out"
     status=1
 fi

@@ -48,7 +48,7 @@ std::string accepted(std::string_view entry, const std::function<void(ScriptedKe
     return e.run(entry).value_or("(input ended)");
 }
 
-struct Case {
+struct EditorCase {
     const char* what;
     const char* entry;
     std::function<void(ScriptedKeys&)> events;
@@ -56,7 +56,7 @@ struct Case {
 };
 
 TEST(ColorEditor, ChannelChanges) {
-    const std::vector<Case> cases = {
+    const std::vector<EditorCase> cases = {
         {"D raises by the step", "800000", [](auto& k) { k.press(Key::D); }, "880000"},
         {"Right raises", "800000", [](auto& k) { k.press(Key::Right); }, "880000"},
         {"A lowers", "800000", [](auto& k) { k.press(Key::A); }, "780000"},
@@ -71,7 +71,7 @@ TEST(ColorEditor, ChannelChanges) {
         {"a release changes nothing", "800000", [](auto& k) { k.hold({}); }, "800000"},
         {"other keys change nothing", "800000", [](auto& k) { k.press(Key::Other); }, "800000"},
     };
-    for (const Case& c : cases) {
+    for (const EditorCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(accepted(c.entry, c.events), c.result);
     }
@@ -84,7 +84,7 @@ TEST(ColorEditor, StepLimitsAndShiftPrecedence) {
     auto shift_a = [](ScriptedKeys& k, int n) {
         for (int i = 0; i < n; ++i) k.press(Key::A, true);
     };
-    const std::vector<Case> cases = {
+    const std::vector<EditorCase> cases = {
         {"Shift+D twice: 16, then 16 again", "100000",
          [&](auto& k) {
              shift_d(k, 2);
@@ -109,14 +109,14 @@ TEST(ColorEditor, StepLimitsAndShiftPrecedence) {
         {"Shift+D never changes the channel", "100000", [&](auto& k) { shift_d(k, 3); }, "100000"},
         {"Shift+A never changes the channel", "100000", [&](auto& k) { shift_a(k, 3); }, "100000"},
     };
-    for (const Case& c : cases) {
+    for (const EditorCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(accepted(c.entry, c.events), c.result);
     }
 }
 
 TEST(ColorEditor, RowSelection) {
-    const std::vector<Case> cases = {
+    const std::vector<EditorCase> cases = {
         {"S selects green", "808080",
          [](auto& k) {
              k.press(Key::S);
@@ -170,7 +170,7 @@ TEST(ColorEditor, RowSelection) {
          },
          "807880"},
     };
-    for (const Case& c : cases) {
+    for (const EditorCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(accepted(c.entry, c.events), c.result);
     }
