@@ -70,8 +70,11 @@ int main(int argc, char** argv) {
     numbrook::HttpsClient https({}, {}, [&terminal] { return terminal.interrupted(); });
     const std::unique_ptr<nb_lib::KeyEvents> keys = numbrook::make_key_reader(terminal);
     numbrook::App app(numbrook::Seams{console, clock, calendar, random, files, https, *keys});
-    const numbrook::Environment env{.no_color = no_color_asked(),
-                                    .output_is_terminal = isatty(STDOUT_FILENO) == 1};
+    const char* term = std::getenv("TERM");
+    const numbrook::Environment env{
+        .no_color = no_color_asked(),
+        .output_is_terminal = isatty(STDOUT_FILENO) == 1,
+        .dumb_terminal = term != nullptr && std::string_view(term) == "dumb"};
     ErrorOutput errors;
     const int status = numbrook::run_command(app, command, env, errors);
     // A command whose output could not be written fails; the game keeps its own status, and

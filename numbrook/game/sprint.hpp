@@ -40,6 +40,15 @@ struct SprintSetup {
     bool operator==(const SprintSetup&) const = default;
 };
 
+// What `numbrook sprint` is asked for: the setup, and whether the day's questions.
+struct SprintOptions {
+    SprintSetup setup;
+    bool daily = false;  // --daily: the day's questions, the same for every player
+
+    // Field by field.
+    bool operator==(const SprintOptions&) const = default;
+};
+
 // The setup's operations as shown: "+-x÷", in that order.
 std::string sprint_operations(const SprintSetup& setup);
 // The setup as the end names it: "+-x÷, 120 s", or with a range "x÷, 2..20, 60 s".

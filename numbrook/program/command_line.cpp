@@ -88,7 +88,19 @@ std::optional<double> positive_argument(const std::string& text, double most) {
     return v;
 }
 
-// The operations named by a text of + - x / (also * and \u00f7), in the order add, sub, mul, div.
+// Whether the argument is one of the program's own flags or the game's.
+bool lone_option(const std::string& arg) {
+    for (const Flag& f : program_flags())
+        if (f.name == arg) return true;
+    return command_for(Request::Play).flag(arg) != nullptr;
+}
+
+}  // namespace
+
+std::string shown_argument(const std::string& arg) {
+    return shown(arg);
+}
+
 std::optional<std::vector<Operation>> operations_argument(const std::string& text) {
     bool on[4] = {false, false, false, false};
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -114,15 +126,6 @@ std::optional<std::vector<Operation>> operations_argument(const std::string& tex
     if (ops.empty()) return std::nullopt;
     return ops;
 }
-
-// Whether the argument is one of the program's own flags or the game's.
-bool lone_option(const std::string& arg) {
-    for (const Flag& f : program_flags())
-        if (f.name == arg) return true;
-    return command_for(Request::Play).flag(arg) != nullptr;
-}
-
-}  // namespace
 
 std::string usage_lines() {
     // A usage line is at most this wide; a longer one goes on under the command's arguments.
@@ -284,7 +287,13 @@ CommandLine read_command_line(const std::vector<std::string>& args) {
                                 std::string("numbrook ") + VERSION + "\nStage: " + stage + "\n");
     }
     c.request = command->request;
-    if (const std::optional<std::string> wrong = command->read(rest, c)) return misuse(*wrong);
+    if (const std::optional<std::string> wrong = command->read(rest, c)) {
+        if (!command->brief_usage_error) return misuse(*wrong);
+        CommandLine brief = misuse(*wrong);
+        brief.text =
+            "numbrook " + std::string(command->name) + ": " + *wrong + " (try 'numbrook --help')\n";
+        return brief;
+    }
     return c;
 }
 

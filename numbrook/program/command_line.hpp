@@ -1,7 +1,7 @@
 // The command line: no arguments plays (--no-history: without recording); `stats` prints the
-// progress report, `import` adds saved games to the history, `coach` runs a coach session, `sprint`
-// races against the clock;
-// --help and --version print a text and exit; anything else is a usage error.
+// progress report, `import` adds saved games to the history, `coach` runs a coach session,
+// `sprint` races against the clock; --help and --version print a text and exit; anything else
+// is a usage error.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "numbrook/game/game_config.hpp"
-#include "numbrook/program/sprint_command.hpp"
+#include "numbrook/game/sprint.hpp"
 #include "numbrook/text/numbers.hpp"
 
 namespace numbrook {
@@ -49,6 +49,12 @@ struct CommandLine {
 
 // Reads the arguments after the program's name, through the table of commands.
 CommandLine read_command_line(const std::vector<std::string>& args);
+
+// An argument as it may be shown on a terminal: control characters become '?'.
+std::string shown_argument(const std::string& arg);
+// The operations named by a text of + - x / (also * and ÷), in the order add, sub, mul, div;
+// nothing for any other text, or none named.
+std::optional<std::vector<Operation>> operations_argument(const std::string& text);
 
 // The help text and the usage lines (usage errors end with them), from the table of commands.
 std::string help_text();

@@ -3,6 +3,7 @@
 #include "numbrook/program/coach_command.hpp"
 #include "numbrook/program/history_commands.hpp"
 #include "numbrook/program/program.hpp"
+#include "numbrook/program/sprint_command.hpp"
 
 namespace numbrook {
 
@@ -31,6 +32,16 @@ constexpr Flag coach_flags[] = {
      0},
 };
 
+constexpr Flag sprint_flags[] = {
+    {"--seconds", "N", "the race's length (default 120, from 10 to 3600)", 0},
+    {"--ops", "OPS", "the operations, any of + - x / (default: all four)", 0},
+    {"--range", "LO HI",
+     "the numbers of + and x, the answers of - and / (default:\n2 to 100, and 2 to 12 for the "
+     "first of x and the divisors)",
+     0},
+    {"--daily", "", "the day's questions, the same for every player that day", 0},
+};
+
 constexpr Flag own_flags[] = {
     {"--help", "", "display this help and exit", 0},
     {"--version", "", "output version information and exit", 0},
@@ -51,7 +62,8 @@ const Command table[] = {
       .lines_to_errors = false,
       .profile = true},
      read_game_args,
-     game_command},
+     game_command,
+     false},
     {Request::Stats,
      "stats",
      "",
@@ -69,7 +81,8 @@ const Command table[] = {
       .lines_to_errors = true,
       .profile = false},
      read_stats_args,
-     stats_command},
+     stats_command,
+     false},
     {Request::Import,
      "import",
      "FILE...",
@@ -85,7 +98,8 @@ const Command table[] = {
       .lines_to_errors = false,
       .profile = false},
      read_import_args,
-     import_command},
+     import_command,
+     false},
     {Request::Coach,
      "coach",
      "",
@@ -105,7 +119,28 @@ const Command table[] = {
       .lines_to_errors = false,
       .profile = false},
      read_coach_args,
-     coach_command},
+     coach_command,
+     false},
+    {Request::Sprint,
+     "sprint",
+     "",
+     sprint_flags,
+     "a race against the clock: as many questions as you answer in\n"
+     "the time, each taken the moment it is right (no Enter at a\n"
+     "terminal), then the score, your bests and the slowest\n"
+     "questions; r races again, q leaves",
+     {.folders = FolderUse::Data,
+      .history = HistoryUse::Record,
+      .fails_without_history = false,
+      .without_history = "the sprint is not recorded",
+      .settings = SettingsUse::ReadOrCreate,
+      .colour_at_terminal_only = false,
+      .lines_to_errors = false,
+      .profile = false,
+      .plain_on_dumb_terminal = true},
+     read_sprint_args,
+     sprint_command,
+     true},
 };
 
 }  // namespace

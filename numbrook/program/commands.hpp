@@ -53,6 +53,8 @@ struct StartNeeds {
     bool lines_to_errors = false;
     // The player's profile, through the first-run wizard when there is none.
     bool profile = false;
+    // No colours where TERM is "dumb" either (a command that redraws its line in place).
+    bool plain_on_dumb_terminal = false;
 };
 
 // One flag of a command.
@@ -87,6 +89,9 @@ struct Command {
     std::optional<std::string> (*read)(std::span<const std::string> args, CommandLine& c);
     // The command's work once start-up is done; the exit status.
     int (*run)(App& app, const CommandLine& c, Started& started);
+    // A usage error is one line ("numbrook sprint: MESSAGE (...)"), without the usage lines: a
+    // command typed again and again, where a long message would push the screen away.
+    bool brief_usage_error = false;
 
     // The flag of this name; nullptr when the command has none such.
     const Flag* flag(std::string_view arg) const;

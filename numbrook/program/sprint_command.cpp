@@ -1,9 +1,9 @@
 #include "numbrook/program/sprint_command.hpp"
 
 #include <algorithm>
-#include <optional>
 
 #include "numbrook/game/sprint_daily.hpp"
+#include "numbrook/program/command_history.hpp"
 #include "numbrook/records/history.hpp"
 #include "numbrook/records/sprint_record.hpp"
 #include "numbrook/screens/sprint_race.hpp"
@@ -12,53 +12,12 @@ namespace numbrook {
 
 namespace {
 
-// An argument as it may be shown on a terminal: control characters become '?'.
-std::string shown_argument(const std::string& arg) {
-    std::string s = arg;
-    for (char& c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) c = '?';
-    }
-    return s;
-}
-
-std::string misuse(const std::string& what) {
-    return "numbrook sprint: " + what + " (numbrook --help tells more)\n";
-}
-
 // A whole number from lo to hi.
 std::optional<std::int64_t> number_argument(const std::string& text, std::int64_t lo,
                                             std::int64_t hi) {
     const std::optional<Whole> w = parse_whole(text);
     if (!w || *w < whole_i64(lo) || *w > whole_i64(hi)) return std::nullopt;
     return get_i64(*w);
-}
-
-// The operations named by a text of + - x / (also * and ÷), in the order add, sub, mul, div.
-std::optional<std::vector<Operation>> operations_argument(const std::string& text) {
-    bool on[4] = {false, false, false, false};
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '+') {
-            on[0] = true;
-        } else if (c == '-') {
-            on[1] = true;
-        } else if (c == 'x' || c == '*') {
-            on[2] = true;
-        } else if (c == '/') {
-            on[3] = true;
-        } else if (text.compare(i, 2, "\u00f7") == 0) {
-            on[3] = true;
-            ++i;
-        } else {
-            return std::nullopt;
-        }
-    }
-    std::vector<Operation> ops;
-    for (Operation op : {Operation::Add, Operation::Sub, Operation::Mul, Operation::Div})
-        if (on[static_cast<int>(op)]) ops.push_back(op);
-    if (ops.empty()) return std::nullopt;
-    return ops;
 }
 
 // The local day of now.
@@ -69,43 +28,41 @@ std::int64_t today(Calendar& calendar) {
 
 }  // namespace
 
-std::variant<SprintOptions, std::string> read_sprint_arguments(
-    const std::vector<std::string>& args) {
-    SprintOptions o;
+std::optional<std::string> read_sprint_args(std::span<const std::string> args, CommandLine& c) {
+    const Command& sprint = command_for(Request::Sprint);
+    SprintOptions& o = c.sprint;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--daily") {
+        const Flag* f = sprint.flag(a);
+        if (f == nullptr) return "unexpected argument '" + shown_argument(a) + "'";
+        const std::size_t values = f->value_count();
+        if (i + values >= args.size())
+            return a + (values == 2 ? " needs two numbers" : " needs a value");
+        if (values == 0) {
             o.daily = true;
             continue;
         }
-        if (a != "--seconds" && a != "--ops" && a != "--range")
-            return misuse("unexpected argument '" + shown_argument(a) + "'");
-        const std::size_t values = a == "--range" ? 2 : 1;
-        if (i + values >= args.size())
-            return misuse(a + (values == 2 ? " needs two numbers" : " needs a value"));
         const std::string& v = args[i + 1];
         if (a == "--seconds") {
             const std::optional<std::int64_t> s =
                 number_argument(v, sprint_fewest_seconds, sprint_most_seconds);
             if (!s)
-                return misuse("--seconds takes a whole number from " +
-                              std::to_string(sprint_fewest_seconds) + " to " +
-                              std::to_string(sprint_most_seconds) + ", not '" + shown_argument(v) +
-                              "'");
+                return "--seconds takes a whole number from " +
+                       std::to_string(sprint_fewest_seconds) + " to " +
+                       std::to_string(sprint_most_seconds) + ", not '" + shown_argument(v) + "'";
             o.setup.seconds = *s;
         } else if (a == "--ops") {
             std::optional<std::vector<Operation>> ops = operations_argument(v);
-            if (!ops)
-                return misuse("invalid operations '" + shown_argument(v) + "' (any of + - x /)");
+            if (!ops) return "invalid operations '" + shown_argument(v) + "' (any of + - x /)";
             o.setup.ops = std::move(*ops);
         } else {
             const std::string& w = args[i + 2];
             const std::optional<std::int64_t> lo = number_argument(v, 0, sprint_largest_number),
                                               hi = number_argument(w, 0, sprint_largest_number);
             if (!lo || !hi || *lo > *hi)
-                return misuse("invalid range '" + shown_argument(v) + " " + shown_argument(w) +
-                              "' (two whole numbers from 0 to " +
-                              std::to_string(sprint_largest_number) + ", the lower first)");
+                return "invalid range '" + shown_argument(v) + " " + shown_argument(w) +
+                       "' (two whole numbers from 0 to " + std::to_string(sprint_largest_number) +
+                       ", the lower first)";
             o.setup.range = SprintRange{*lo, *hi};
         }
         i += values;
@@ -113,26 +70,14 @@ std::variant<SprintOptions, std::string> read_sprint_arguments(
     const bool divides =
         std::find(o.setup.ops.begin(), o.setup.ops.end(), Operation::Div) != o.setup.ops.end();
     if (divides && o.setup.range && o.setup.range->hi == 0)
-        return misuse("a range of 0 alone has no divisor for ÷");
-    return o;
+        return std::string("a range of 0 alone has no divisor for \u00f7");
+    return std::nullopt;
 }
 
-int run_sprint(App& app, const SprintOptions& options, bool no_color) {
-    Noted<Settings> setting = load_setting(app.files);
-    app.setting = std::move(setting.value);
-    app.setting.no_color_env = no_color;
-    app.pal = change_col(app.setting);
+int sprint_command(App& app, const CommandLine& command, Started& started) {
+    const SprintOptions& options = command.sprint;
     Screen sc = app.screen();
-    sc.notice(setting.notice);
-
-    OpenedHistory opening;
-    if (const Status made = app.files.make_dir("data"); !made)
-        opening.problem = "[Error] Cannot create the folder data: " + made.reason();
-    else
-        opening = History::open(app.files, HistoryAccess::Record);
-    if (!opening.problem.empty()) sc.line(opening.problem + "; the sprint is not recorded");
-    std::unique_ptr<History> h = std::move(opening.history);
-
+    History* h = started.history ? started.history->get() : nullptr;
     std::int64_t day = today(app.calendar);
     SprintBests bests;
     if (h) {
@@ -142,7 +87,7 @@ int run_sprint(App& app, const SprintOptions& options, bool no_color) {
         } else {
             sc.line("[Error] Could not read the history (" + read.reason() +
                     "); the sprint is not recorded");
-            h.reset();
+            h = nullptr;
         }
     }
     sc.open("Sprint");
@@ -166,6 +111,10 @@ int run_sprint(App& app, const SprintOptions& options, bool no_color) {
         day = today(app.calendar);
         sc.line();
     }
+}
+
+int run_sprint(App& app, const CommandLine& command, const Environment& env) {
+    return run_command(app, command, env, app.console);
 }
 
 }  // namespace numbrook

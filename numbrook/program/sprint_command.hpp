@@ -2,32 +2,26 @@
 // clock, recorded in the history, until the player leaves.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
-#include <variant>
-#include <vector>
 
-#include "numbrook/game/sprint.hpp"
+#include "numbrook/program/command_line.hpp"
+#include "numbrook/program/commands.hpp"
+#include "numbrook/program/startup.hpp"
 #include "numbrook/screens/app.hpp"
 
 namespace numbrook {
 
-// The options of `numbrook sprint`.
-struct SprintOptions {
-    SprintSetup setup;
-    bool daily = false;  // --daily: the day's questions, the same for every player
+// Reads the arguments after "sprint" into c.sprint: nullopt when they are right, else the
+// usage error's message ("--seconds takes a whole number from 10 to 3600, not '5'").
+std::optional<std::string> read_sprint_args(std::span<const std::string> args, CommandLine& c);
 
-    // Field by field.
-    bool operator==(const SprintOptions&) const = default;
-};
-
-// Reads the arguments after "sprint": the options, or the one line (with its line break) that
-// says what is wrong with them.
-std::variant<SprintOptions, std::string> read_sprint_arguments(
-    const std::vector<std::string>& args);
-
-// Races on app.console in the player's colours (none with no_color) until the player leaves,
-// each race recorded in the history (one that cannot be opened: the races go on unrecorded,
+// The sprint's work once start-up is done: races on app.console until the player leaves, each
+// recorded in the history (one that cannot be opened or read: the races go on unrecorded,
 // after one "[Error] ..." line). The exit status: 0.
-int run_sprint(App& app, const SprintOptions& options, bool no_color);
+int sprint_command(App& app, const CommandLine& command, Started& started);
+// `numbrook sprint` with its start-up, for the tests and the fixed-clock program.
+int run_sprint(App& app, const CommandLine& command, const Environment& env = {});
 
 }  // namespace numbrook

@@ -83,7 +83,8 @@ void load_settings(App& app, Screen& sc, const StartNeeds& needs, const Environm
         }
     }
     app.setting.no_color_env = env.no_color;
-    if (needs.colour_at_terminal_only && !env.output_is_terminal)
+    if ((needs.colour_at_terminal_only && !env.output_is_terminal) ||
+        (needs.plain_on_dumb_terminal && env.dumb_terminal))
         app.setting.set(SettingKey::NoColor, true);
     app.pal = change_col(app.setting);
 }

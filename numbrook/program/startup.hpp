@@ -11,6 +11,7 @@ namespace numbrook {
 struct Environment {
     bool no_color = false;            // NO_COLOR is set and not empty: no colour sequences
     bool output_is_terminal = false;  // standard output is a terminal
+    bool dumb_terminal = false;       // TERM is "dumb": the terminal shows no colours
 };
 
 // Starts the command of c (the game for Play) as its row asks, then runs it: its exit status.

@@ -1,6 +1,4 @@
 // The history's schema and its migrations, run when a file is opened for recording.
-#include <sqlite3.h>
-
 #include "numbrook/records/history.hpp"
 
 namespace numbrook {

@@ -37,6 +37,8 @@ Invocation invocation_of(const Command& c) {
             return {{"import", "game.json"}, ""};
         case Request::Coach:
             return {{"coach", "--questions", "1"}, " = ?? "};
+        case Request::Sprint:
+            return {{"sprint", "--seconds", "10"}, " = "};
         case Request::Help:
         case Request::Version:
         case Request::Misuse:

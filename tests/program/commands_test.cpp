@@ -18,6 +18,7 @@ const char* const whole_help =
     "       numbrook import FILE...\n"
     "       numbrook coach [--questions N | --minutes M] [--ops OPS] [--range LO HI]\n"
     "                      [--target SECONDS]\n"
+    "       numbrook sprint [--seconds N] [--ops OPS] [--range LO HI] [--daily]\n"
     "       numbrook --help | --version\n"
     "Numbrook, a console game that drills mental arithmetic: timed questions over a\n"
     "number range you choose, live accuracy, combo and score, results with timing\n"
@@ -58,6 +59,15 @@ const char* const whole_help =
     "                        the last game, or 2 to 12)\n"
     "      --target SECONDS  the bar: a right answer within it is fluent (default\n"
     "                        3; remembered for the sessions after)\n"
+    "  sprint        a race against the clock: as many questions as you answer in\n"
+    "                the time, each taken the moment it is right (no Enter at a\n"
+    "                terminal), then the score, your bests and the slowest\n"
+    "                questions; r races again, q leaves\n"
+    "      --seconds N    the race's length (default 120, from 10 to 3600)\n"
+    "      --ops OPS      the operations, any of + - x / (default: all four)\n"
+    "      --range LO HI  the numbers of + and x, the answers of - and / (default:\n"
+    "                     2 to 100, and 2 to 12 for the first of x and the divisors)\n"
+    "      --daily        the day's questions, the same for every player that day\n"
     "\n"
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n"
@@ -105,6 +115,7 @@ std::vector<std::string> sample_values(const Flag& f) {
     if (f.name == "--since") return {"2026-03-01"};
     if (f.name == "--ops") return {"+x"};
     if (f.name == "--range") return {"2", "12"};
+    if (f.name == "--seconds") return {"60"};
     std::vector<std::string> values(f.value_count(), "3");
     return values;
 }

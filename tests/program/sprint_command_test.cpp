@@ -31,9 +31,11 @@ TEST(SprintCommand, ItsOptions) {
         {{"--ops", "+\u00f7", "--range", "0", "1", "--seconds", "3600"}, from_zero},
     };
     for (const Case& c : cases) {
-        const std::variant<SprintOptions, std::string> read = read_sprint_arguments(c.args);
-        ASSERT_TRUE(std::holds_alternative<SprintOptions>(read)) << std::get<std::string>(read);
-        EXPECT_EQ(std::get<SprintOptions>(read), c.options);
+        std::vector<std::string> args = {"sprint"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CommandLine l = read_command_line(args);
+        ASSERT_EQ(l.request, Request::Sprint) << l.text;
+        EXPECT_EQ(l.sprint, c.options);
     }
 }
 
@@ -64,7 +66,7 @@ TEST(SprintCommand, AFlagOutOfRangeOrUnknownIsOneLine) {
         const CommandLine l = read_command_line(args);
         EXPECT_EQ(l.request, Request::Misuse);
         EXPECT_EQ(l.status, 2);
-        EXPECT_EQ(l.text, "numbrook sprint: " + c.what + " (numbrook --help tells more)\n");
+        EXPECT_EQ(l.text, "numbrook sprint: " + c.what + " (try 'numbrook --help')\n");
     }
     EXPECT_EQ(read_command_line({"sprint", "--daily"}).request, Request::Sprint);
 }
@@ -141,7 +143,7 @@ struct RaceFolder : Folder {
         line.insert(line.end(), args.begin(), args.end());
         const CommandLine c = read_command_line(line);
         EXPECT_EQ(c.request, Request::Sprint) << c.text;
-        return run_sprint(race_app, c.sprint, true);
+        return run_sprint(race_app, c, Environment{.no_color = true});
     }
     std::int64_t count(const std::string& sql) {
         OpenedHistory opened = History::open(files, HistoryAccess::Read);

@@ -31,6 +31,8 @@ std::vector<std::string> quick_args(const Command& c) {
             return {"import", "game.json"};
         case Request::Coach:
             return {"coach", "--questions", "1"};
+        case Request::Sprint:
+            return {"sprint", "--seconds", "10"};
         case Request::Help:
         case Request::Version:
         case Request::Misuse:
@@ -62,10 +64,9 @@ TEST(Startup, EachCommandPreparesTheFolderAsItsRowAsks) {
     // writes left, and only a reading command leaves the folder as it was. The game opens no
     // history before a game ends.
     const Expected expected[] = {
-        {Request::Play, true, true, true, false},
-        {Request::Stats, false, false, false, false},
-        {Request::Import, true, false, false, true},
-        {Request::Coach, true, true, false, true},
+        {Request::Play, true, true, true, false},    {Request::Stats, false, false, false, false},
+        {Request::Import, true, false, false, true}, {Request::Coach, true, true, false, true},
+        {Request::Sprint, true, true, false, true},
     };
     ASSERT_EQ(std::size(expected), commands().size()) << "a new row: say here what it leaves";
     for (const Expected& e : expected) {

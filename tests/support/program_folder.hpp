@@ -42,7 +42,7 @@ struct Folder {
                 status = run_coach(app, c);
                 break;
             case Request::Sprint:
-                status = run_sprint(app, c.sprint, true);
+                status = run_sprint(app, c, Environment{.no_color = true});
                 break;
             default:
                 status = run_import(app, c);

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     NoNetwork https;
     numbrook::App app(numbrook::Seams{console, clock, calendar, random, files, https});
     const int status = command.request == numbrook::Request::Sprint
-                           ? numbrook::run_sprint(app, command.sprint, true)
+                           ? numbrook::run_sprint(app, command, {.no_color = true})
                            : numbrook::run(app, {.record_history = true});
     console.flush();
     return status;
