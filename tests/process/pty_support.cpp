@@ -118,6 +118,11 @@ bool PtyProgram::wait_stopped() {
     return false;
 }
 
+void PtyProgram::read_waiting() {
+    while (read_some(0)) {
+    }
+}
+
 int PtyProgram::finish() {
     if (pid_ <= 0) return -1;
     const auto deadline = std::chrono::steady_clock::now() + patience;

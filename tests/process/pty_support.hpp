@@ -38,6 +38,8 @@ class PtyProgram {
     void signal(int sig);
     // Reads output until the program is stopped; false when it is not within a minute.
     bool wait_stopped();
+    // Reads the output that is there already, without waiting for more.
+    void read_waiting();
     // Reads the rest of the output until the program ends; its wait status, or -1.
     int finish();
     const std::string& output() const { return out_; }

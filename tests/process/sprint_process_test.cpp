@@ -151,8 +151,13 @@ TEST(SprintProcess, AStopHoldsTheClock) {
     ASSERT_TRUE(p.wait_stopped()) << p.output();
     EXPECT_TRUE(same_mode(p.mode(), before));
     std::this_thread::sleep_for(std::chrono::seconds(11));
+    p.read_waiting();  // all that was written before the stop
     const std::size_t stopped_at = p.output().size();
     p.signal(SIGCONT);
+    // The line drawn again once the program goes on (not one drawn before the stop).
+    do {
+        ASSERT_TRUE(p.wait_for("Time left")) << p.output();
+    } while (p.seen() <= stopped_at);
     ASSERT_NO_FATAL_FAILURE(answer_question(p, 1));
     EXPECT_EQ(p.mode().c_lflag & (ICANON | ECHO), 0u);
     ASSERT_TRUE(p.wait_for("Score 2   ")) << p.output();
