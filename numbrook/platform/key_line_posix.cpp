@@ -46,7 +46,9 @@ KeyLineStep TerminalKeyLine::next(std::string& line, double seconds) {
         Steady::now() + std::chrono::duration_cast<Steady::duration>(
                             std::chrono::duration<double>(std::max(seconds, 0.0)));
     for (;;) {
-        if (terminal_.interrupted() || ended_) return {KeyLineEvent::Ended};
+        // No one sees the race once its output cannot be written: it ends as the input does.
+        if (terminal_.interrupted() || ended_ || output_.output_fault())
+            return {KeyLineEvent::Ended};
         if (terminal_.continues() != continues_) {
             // Gone on after a stop, which put the mode found back: key mode again.
             continues_ = terminal_.continues();

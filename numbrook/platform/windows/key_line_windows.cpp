@@ -67,7 +67,9 @@ KeyLineStep ConsoleKeyLine::next(std::string& line, double seconds) {
         Steady::now() + std::chrono::duration_cast<Steady::duration>(
                             std::chrono::duration<double>(std::max(seconds, 0.0)));
     for (;;) {
-        if (terminal_.interrupted() || ended_) return {KeyLineEvent::Ended};
+        // No one sees the race once its output cannot be written: it ends as the input does.
+        if (terminal_.interrupted() || ended_ || output_.output_fault())
+            return {KeyLineEvent::Ended};
         while (pos_ < bytes_.size()) {
             switch (keys_.apply(static_cast<unsigned char>(bytes_[pos_++]), line)) {
                 case LineKeys::Effect::None:
