@@ -48,10 +48,10 @@ CoachAnswer ask_fact(App& app, const FactMemory& state, const std::string& expec
     a.fluent_before = fluent(state.recent, bar);
     const std::string prompt = fact_question(a.fact);
     // Keys typed before the question is shown are no answer to it (a terminal's input only);
-    // its clock starts when it is shown.
+    // its clock starts when it is shown. The console shows the prompt only once it reads keys
+    // one by one, so that a key pressed at once is never echoed by the terminal first.
     if (!app.console.discard_typed_ahead()) throw EndOfInput();
     sc.write(prompt);
-    app.console.flush();
     const double start = app.clock.now();
     std::optional<double> first_key;  // when the first key of the line taken came
     for (bool shown = true;; shown = false) {
