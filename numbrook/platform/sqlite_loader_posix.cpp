@@ -42,6 +42,16 @@ const char* sqlite3_errstr(int code) {
                               : "the SQLite library (libsqlite3.so.0) could not be loaded";
 }
 
+sqlite3_vfs* sqlite3_vfs_find(const char* name) {
+    NUMBROOK_REAL(sqlite3_vfs_find);
+    return real_fn != nullptr ? real_fn(name) : nullptr;
+}
+
+int sqlite3_sleep(int ms) {
+    NUMBROOK_REAL(sqlite3_sleep);
+    return real_fn != nullptr ? real_fn(ms) : 0;
+}
+
 // The calls below take a connection or a statement, which only the library makes.
 
 int sqlite3_close_v2(sqlite3* db) {
@@ -59,14 +69,29 @@ int sqlite3_extended_result_codes(sqlite3* db, int on) {
     return real_fn != nullptr ? real_fn(db, on) : SQLITE_MISUSE;
 }
 
-int sqlite3_busy_timeout(sqlite3* db, int ms) {
-    NUMBROOK_REAL(sqlite3_busy_timeout);
-    return real_fn != nullptr ? real_fn(db, ms) : SQLITE_MISUSE;
+int sqlite3_extended_errcode(sqlite3* db) {
+    NUMBROOK_REAL(sqlite3_extended_errcode);
+    return real_fn != nullptr ? real_fn(db) : SQLITE_CANTOPEN;
 }
 
-int sqlite3_file_control(sqlite3* db, const char* name, int op, void* arg) {
-    NUMBROOK_REAL(sqlite3_file_control);
-    return real_fn != nullptr ? real_fn(db, name, op, arg) : SQLITE_MISUSE;
+int sqlite3_system_errno(sqlite3* db) {
+    NUMBROOK_REAL(sqlite3_system_errno);
+    return real_fn != nullptr ? real_fn(db) : 0;
+}
+
+int sqlite3_busy_handler(sqlite3* db, int (*handler)(void*, int), void* arg) {
+    NUMBROOK_REAL(sqlite3_busy_handler);
+    return real_fn != nullptr ? real_fn(db, handler, arg) : SQLITE_MISUSE;
+}
+
+int sqlite3_wal_checkpoint_v2(sqlite3* db, const char* name, int mode, int* log, int* copied) {
+    NUMBROOK_REAL(sqlite3_wal_checkpoint_v2);
+    return real_fn != nullptr ? real_fn(db, name, mode, log, copied) : SQLITE_MISUSE;
+}
+
+int sqlite3_db_readonly(sqlite3* db, const char* name) {
+    NUMBROOK_REAL(sqlite3_db_readonly);
+    return real_fn != nullptr ? real_fn(db, name) : -1;
 }
 
 int sqlite3_exec(sqlite3* db, const char* sql, int (*callback)(void*, int, char**, char**),

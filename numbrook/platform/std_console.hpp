@@ -48,6 +48,8 @@ class StdConsole : public Console {
     std::optional<OutputFault> output_fault() const override { return fault_; }
     // open_key_line (key_line.hpp) on this console's terminal, after discard_typed_ahead().
     std::unique_ptr<KeyLine> key_line() override;
+    // The terminal's interrupt flag.
+    bool interrupted() const override { return terminal_.interrupted(); }
 
   private:
     std::string take_line(std::size_t end, std::size_t next);

@@ -8,8 +8,13 @@
 namespace numbrook {
 
 CommandHistory::CommandHistory(Files& files, HistoryAccess access, Console& out,
-                               std::string otherwise, Clock& clock)
-    : files_(files), access_(access), out_(out), clock_(clock), otherwise_(std::move(otherwise)) {}
+                               std::string otherwise, Clock& clock, const Console& input)
+    : files_(files),
+      access_(access),
+      out_(out),
+      clock_(clock),
+      input_(input),
+      otherwise_(std::move(otherwise)) {}
 
 void CommandHistory::say(const std::string& problem) {
     out_.write(problem + (otherwise_.empty() ? "" : "; " + otherwise_) + "\n");
@@ -27,13 +32,26 @@ bool CommandHistory::look() {
 History* CommandHistory::get() {
     if (history_ || refused_ || missing_) return history_.get();
     ProgressLine progress(out_, clock_, "Updating the history");
-    OpenedHistory opening = History::open(files_, access_, std::ref(progress));
+    const sql::BusyWait wait{[this] { return input_.interrupted(); },
+                             [this] {
+                                 out_.write(history_wait_line);
+                                 out_.flush();
+                             }};
+    OpenedHistory opening = History::open(files_, access_, std::ref(progress), wait);
     progress.finish();
     history_ = std::move(opening.history);
     missing_ = opening.missing;
     if (!opening.problem.empty()) say(opening.problem);
     if (!history_) refused_ = true;
     return history_.get();
+}
+
+void CommandHistory::close() {
+    if (history_ == nullptr) return;
+    if (const Status closed = history_->close(); !closed)
+        out_.write(std::string("[Error] Could not finish writing ") + history_path + " (" +
+                   closed.reason() + "); the next start finishes it\n");
+    history_.reset();
 }
 
 Status CommandHistory::record_game(const GameRecord& r, const GameResults& res,

@@ -11,14 +11,19 @@
 
 namespace numbrook {
 
+// The line shown while another Numbrook holds the history for more than about half a second.
+inline constexpr const char* history_wait_line =
+    "Waiting for another Numbrook to finish with the history...\n";
+
 class CommandHistory : public GameLog {
   public:
     // The history of the program's folder in files, for access; its problems are written to
     // out as one line each, followed by "; " and otherwise when otherwise is not empty. An
     // older history brought up to date on opening shows how far it has come on out, once that
-    // has taken a second by the clock.
+    // has taken a second by the clock. While another Numbrook holds the history, it is waited
+    // for with history_wait_line on out after about half a second, until Ctrl-C on input.
     CommandHistory(Files& files, HistoryAccess access, Console& out, std::string otherwise,
-                   Clock& clock);
+                   Clock& clock, const Console& input);
 
     // Looks at the file without opening it: false, after its one line, when it is surely not
     // to be used (not a regular file, not a Numbrook history, newer and to be written).
@@ -33,6 +38,9 @@ class CommandHistory : public GameLog {
     // Records the game when the history can be opened; a history that cannot has said so in
     // its line, once, and records nothing (that is no failure of this game).
     Status record_game(const GameRecord& r, const GameResults& res, const LocalTime& when) override;
+    // Closes the history when it was opened: one "[Error] ..." line on out when its log could
+    // not be copied into the file (the games stay in the log; the next start copies them).
+    void close();
 
   private:
     // Writes a problem's line.
@@ -42,6 +50,7 @@ class CommandHistory : public GameLog {
     HistoryAccess access_;
     Console& out_;
     Clock& clock_;
+    const Console& input_;
     std::string otherwise_;
     std::unique_ptr<History> history_;
     bool refused_ = false, missing_ = false;

@@ -89,6 +89,8 @@ int import_command(App& app, const CommandLine& command, Started& started) {
     if (h == nullptr) return 1;
     bool all = true;
     for (const std::string& path : command.files) {
+        // Ctrl-C (during a wait for another Numbrook, say) ends the import.
+        if (app.console.interrupted()) return 1;
         all = import_one(*h, app.files, path, app.console) && all;
         // Each file's line is shown when its file is done; once no one can read them, the
         // files left are not imported.

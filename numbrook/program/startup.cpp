@@ -102,7 +102,7 @@ int start_and_run(App& app, const CommandLine& c, const Environment& env, Consol
         history.emplace(
             app.files,
             needs.history == HistoryUse::Read ? HistoryAccess::Read : HistoryAccess::Record, lines,
-            std::string(needs.without_history), app.clock);
+            std::string(needs.without_history), app.clock, app.console);
         bool usable = false;
         if (folders)
             usable = history->look();
@@ -137,6 +137,7 @@ int run_command(App& app, const CommandLine& c, const Environment& env, Console&
         status = 1;
     }
     app.history = nullptr;
+    if (history) history->close();
     return status;
 }
 

@@ -1,6 +1,6 @@
-// The history's opening: the checks of what stands in the file's place and of the file itself,
-// and the connection set up for recording. The schema is in history_schema.cpp, the writes in
-// history_writes.cpp.
+// The history's opening and closing: the checks of what stands in the file's place and of the
+// file itself, the connection set up for recording or for reading, and the last copy of the
+// log into the file. The schema is in history_schema.cpp, the writes in history_writes.cpp.
 #include "numbrook/records/history.hpp"
 
 #include <sqlite3.h>
@@ -11,45 +11,92 @@ namespace numbrook {
 
 namespace {
 
-// Waits this long for another game that is recording at the same moment.
-constexpr int busy_timeout_ms = 10000;
+constexpr char sqlite_magic[] = "SQLite format 3";  // with its '\0', the first 16 bytes
 
-std::uint32_t big_endian(const unsigned char* p, int n) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
-    return v;
-}
-
-// Why the open file is not a whole SQLite database, read from its header and its size; ""
-// when it looks whole (an empty file is a new database).
-std::string header_problem(sql::Database& db) {
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
-        file == nullptr || file->pMethods == nullptr)
-        return "";
-    sqlite3_int64 size = 0;
-    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK || size == 0) return "";
-    unsigned char h[100] = {};
-    if (size < 100 || file->pMethods->xRead(file, h, 100, 0) != SQLITE_OK)
-        return "is not a database or is cut short";
-    if (std::memcmp(h, "SQLite format 3", 16) != 0) return "is not a database";
-    std::int64_t page_size = big_endian(h + 16, 2);
-    if (page_size == 1) page_size = 65536;
-    const std::uint32_t pages = big_endian(h + 28, 4);
-    // The page count in the header holds when the change counter matches its stamp.
-    if (big_endian(h + 24, 4) == big_endian(h + 92, 4) && size < page_size * pages)
-        return "is cut short";
+// Why the bytes at the start of the file show that it is no SQLite database; "" when they
+// may be one (none at all: a new database). Only the file's first bytes: whether a database
+// is whole is SQLite's to say, with its log replayed. SQLite itself takes a file of one byte
+// for an empty one, which it would write over.
+std::string start_problem(Files& files) {
+    Result<std::unique_ptr<InputStream>> in = files.open_read(history_path);
+    if (!in) return "could not be read (" + in.reason() + ")";
+    char head[100];
+    std::size_t got = 0;
+    while (got < sizeof head) {
+        const std::ptrdiff_t n = (*in)->read(head + got, sizeof head - got);
+        if (n < 0) return "could not be read (" + (*in)->error() + ")";
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got == 0) return "";
+    if (got < sizeof head) return "is not a database or is cut short";
+    if (std::memcmp(head, sqlite_magic, sizeof sqlite_magic) != 0) return "is not a database";
     return "";
 }
 
-// Turns the journal into a write-ahead log.
-Status use_write_ahead_log(sql::Database& db) {
-    Result<sql::Statement> st = db.prepare("PRAGMA journal_mode=WAL");
+// Whether a file stands at path (SQLITE_ACCESS_EXISTS), or may be written too
+// (SQLITE_ACCESS_READWRITE), as SQLite sees it.
+bool file_access(const std::string& path, int what) {
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    int yes = 0;
+    return vfs != nullptr && vfs->xAccess(vfs, path.c_str(), what, &yes) == SQLITE_OK && yes != 0;
+}
+
+// What the file says it is, read in one snapshot: another program that is making the file at
+// the same moment shows all of its work or none.
+struct Marks {
+    std::int64_t version = 0, application = 0, objects = 0;
+};
+
+Result<Marks> read_marks(sql::Database& db) {
+    Result<sql::Statement> st = db.prepare(
+        "SELECT (SELECT user_version FROM pragma_user_version), "
+        "(SELECT application_id FROM pragma_application_id), "
+        "(SELECT count(*) FROM sqlite_schema)");
     if (!st) return std::move(st).failure();
     const Result<bool> row = st->step();
     if (!row) return row.failure();
-    if (!*row || st->text(0) != "wal") return fail("the journal cannot be a write-ahead log");
-    return {};
+    if (!*row) return fail("no answer");
+    return Marks{st->int64(0), st->int64(1), st->int64(2)};
+}
+
+// The problem line's words for a step of the opening that failed.
+std::string opening_problem(sql::Trouble t, const std::string& reason, const char* doing) {
+    switch (t) {
+        case sql::Trouble::NotADatabase:
+            return "is not a database";
+        case sql::Trouble::Damaged:
+            return "is damaged or cut short";
+        case sql::Trouble::Full:
+            return "could not be written (" + reason + ")";
+        case sql::Trouble::None:
+        case sql::Trouble::Busy:
+        case sql::Trouble::Interrupted:
+        case sql::Trouble::ReadOnly:
+        case sql::Trouble::CannotOpen:
+        case sql::Trouble::Other:
+            break;
+    }
+    return std::string("could not be ") + doing + " (" + reason + ")";
+}
+
+// Whether a connection opened for reading met a folder it may not write, or a full disk: it
+// then reads the file without making SQLite's shared index beside it.
+bool cannot_write(sql::Trouble t) {
+    return t == sql::Trouble::ReadOnly || t == sql::Trouble::CannotOpen || t == sql::Trouble::Full;
+}
+
+// Turns the journal into a write-ahead log, waiting for another program that holds the file
+// (SQLite refuses this step as busy without waiting when two programs take it at once).
+Status use_write_ahead_log(sql::Database& db) {
+    for (int attempt = 0;; ++attempt) {
+        Result<sql::Statement> st = db.prepare("PRAGMA journal_mode=WAL");
+        Result<bool> row = st ? st->step() : Result<bool>(st.failure());
+        if (row && *row && st->text(0) == "wal") return {};
+        if (row) return fail("the journal cannot be a write-ahead log");
+        if (db.trouble() != sql::Trouble::Busy || !db.wait_again(attempt))
+            return std::move(row).failure();
+    }
 }
 
 }  // namespace
@@ -76,7 +123,8 @@ std::string history_kind_problem(FileKind kind) {
     return std::string("[Error] ") + history_path + " " + what;
 }
 
-OpenedHistory History::open(Files& files, HistoryAccess access, const ReplayProgress& progress) {
+OpenedHistory History::open(Files& files, HistoryAccess access, const ReplayProgress& progress,
+                            sql::BusyWait wait) {
     OpenedHistory opened;
     const FileKind kind = files.kind(history_path);
     if (kind == FileKind::Missing && access == HistoryAccess::Read) {
@@ -85,54 +133,97 @@ OpenedHistory History::open(Files& files, HistoryAccess access, const ReplayProg
     }
     opened.problem = history_kind_problem(kind);
     if (!opened.problem.empty()) return opened;
-    return open_path(files.root() + "/" + history_path, access, progress);
+    if (kind == FileKind::Regular) {
+        if (std::string p = start_problem(files); !p.empty()) {
+            opened.problem = std::string("[Error] ") + history_path + " " + p;
+            return opened;
+        }
+    }
+    return open_path(files.root() + "/" + history_path, access, progress, std::move(wait));
 }
 
 OpenedHistory History::open_path(const std::string& path, HistoryAccess access,
-                                 const ReplayProgress& progress) {
+                                 const ReplayProgress& progress, sql::BusyWait wait) {
+    std::unique_ptr<History> h(new History());
+    h->db_.wait_when_busy(std::move(wait));
+    return set_up(std::move(h), path, access, progress);
+}
+
+OpenedHistory History::set_up(std::unique_ptr<History> h, const std::string& path,
+                              HistoryAccess access, const ReplayProgress& progress) {
     const bool record = access == HistoryAccess::Record;
     OpenedHistory opened;
-    std::unique_ptr<History> h(new History());
     sql::Database& db = h->db_;
-    const auto fail = [&opened](const std::string& what) {
-        opened.problem = std::string("[Error] ") + history_path + " " + what;
+    const auto problem = [&opened, &db](const Failure& why, const char* doing) {
+        if (why.kind == Failure::Kind::Interrupted) {
+            opened.interrupted = true;
+        } else {
+            opened.problem = std::string("[Error] ") + history_path + " " +
+                             opening_problem(db.trouble(), why.reason, doing);
+        }
         return std::move(opened);
     };
-    if (Status s = db.open(path, record ? sql::OpenMode::Create : sql::OpenMode::ReadOnly); !s)
-        return fail("could not be opened (" + s.reason() + ")");
-    sqlite3_busy_timeout(db.handle(), busy_timeout_ms);
-    if (std::string p = header_problem(db); !p.empty()) return fail(p);
-    const Result<std::int64_t> version = db.query_int("PRAGMA user_version");
-    if (!version) return fail("could not be read (" + version.reason() + ")");
-    const Result<std::int64_t> app = db.query_int("PRAGMA application_id");
-    if (!app) return fail("could not be read (" + app.reason() + ")");
-    const Result<std::int64_t> objects = db.query_int("SELECT count(*) FROM sqlite_schema");
-    if (!objects) return fail("could not be read (" + objects.reason() + ")");
-    if ((*app != history_application_id && (*app != 0 || *objects != 0)) ||
-        (*version == 0 && *objects != 0))
-        return fail("is not a Numbrook history");
-    if (*version > history_version) {
+    // Reading needs no write, yet a connection that may write removes the log and SQLite's
+    // shared index when it closes, and completes a copy of the log that an earlier program
+    // could not finish. Where the file or its folder cannot be written, the file is read as
+    // it stands: with its log where one is there, alone (nothing can change it) where none is.
+    const bool log = file_access(path + "-wal", SQLITE_ACCESS_EXISTS);
+    const bool may_write = record || file_access(path, SQLITE_ACCESS_READWRITE);
+    Status s = may_write ? db.open(path, record ? sql::OpenMode::Create : sql::OpenMode::ReadWrite)
+                         : fail("the file cannot be written");
+    if (s && !record) s = db.exec("PRAGMA query_only=1");
+    Result<Marks> marks = s ? read_marks(db) : Result<Marks>(s.failure());
+    if (!record && !marks && (!may_write || cannot_write(db.trouble()))) {
+        s = db.open(path, log ? sql::OpenMode::ReadOnly : sql::OpenMode::Immutable);
+        marks = s ? read_marks(db) : Result<Marks>(s.failure());
+    }
+    if (!marks) return problem(marks.failure(), db.is_open() ? "read" : "opened");
+    const Marks m = *marks;
+    if (m.version < 0 ||
+        (m.application != history_application_id && (m.application != 0 || m.objects != 0)) ||
+        (m.version == 0 && m.objects != 0)) {
+        opened.problem = std::string("[Error] ") + history_path + " is not a Numbrook history";
+        return opened;
+    }
+    if (m.version > history_version) {
         opened.problem = std::string("[Error] ") + history_path +
                          " comes from a newer Numbrook (history version " +
-                         std::to_string(*version) + "); it is never written";
+                         std::to_string(m.version) + "); it is never written";
         if (!record) opened.history = std::move(h);
         return opened;
     }
     if (!record) {
-        if (*version < oldest_readable_version)
+        if (m.version < oldest_readable_version)
             opened.missing = true;
         else
             opened.history = std::move(h);
         return opened;
     }
-    Status s = use_write_ahead_log(db);
+    s = use_write_ahead_log(db);
     if (s) s = db.exec("PRAGMA synchronous=FULL");
-    if (s && *version < history_version) s = h->migrate(progress);
+    if (s && m.version < history_version) s = h->migrate(progress);
     if (s) s = h->prepare_writes();
-    if (!s) return fail("could not be prepared (" + s.reason() + ")");
+    if (!s) return problem(s.failure(), "prepared");
+    // What a program before this one could not copy into the file (its disk was full) is
+    // copied now; where it still cannot be, the log keeps it and the history reads it there.
+    (void)db.checkpoint(sql::Checkpoint::Passive);
+    h->writable_ = true;
     opened.history = std::move(h);
     opened.writable = true;
     return opened;
+}
+
+History::~History() {
+    db_.close();
+}
+
+Status History::close() {
+    Status copied;
+    if (writable_ && db_.is_open()) copied = db_.checkpoint(sql::Checkpoint::Passive);
+    writable_ = false;
+    // The last connection to close removes the log (SQLite copies it once more first).
+    db_.close();
+    return copied;
 }
 
 }  // namespace numbrook

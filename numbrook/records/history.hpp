@@ -36,16 +36,26 @@ struct OpenedHistory;
 class History : public GameLog {
   public:
     // Opens the history file of the program's folder in files. Anything but a regular file
-    // there (a folder, a FIFO, a link) is never opened; a file that is no history, is cut
-    // short or comes from a newer program is never written (one from a newer program is
-    // still opened for reading, with its problem line).
+    // there (a folder, a FIFO, a link) is never opened; a file that is no SQLite database,
+    // that SQLite finds damaged (with its log replayed), that is no Numbrook history or comes
+    // from a newer program is never written (one from a newer program is still opened for
+    // reading, with its problem line). Read opens a history in a folder that cannot be
+    // written too, and leaves no file behind. Another Numbrook that holds the file is waited
+    // for as `wait` says; an interrupted wait opens nothing and tells nothing.
     // An older history opened for recording is brought up to date first, which may take long
     // on a long history: `progress` is told now and then how far it has come.
     static OpenedHistory open(Files& files, HistoryAccess access,
-                              const ReplayProgress& progress = {});
-    // The same for a database file at an absolute path, without the kind check (benchmarks).
+                              const ReplayProgress& progress = {}, sql::BusyWait wait = {});
+    // The same for a database file at an absolute path, without the checks of what stands in
+    // its place (benchmarks).
     static OpenedHistory open_path(const std::string& path, HistoryAccess access,
-                                   const ReplayProgress& progress = {});
+                                   const ReplayProgress& progress = {}, sql::BusyWait wait = {});
+
+    ~History() override;
+    // Copies the log into the history file and closes it. A failure (a full disk, a file size
+    // limit) leaves the log whole, the games in it kept, and the next opening completes the
+    // copy. Nothing is done with the history afterwards.
+    Status close();
 
     // Adds a session and updates the summaries, in one transaction; a failure (SQLite's
     // message) leaves nothing of it recorded.
@@ -62,6 +72,9 @@ class History : public GameLog {
 
   private:
     History() = default;
+    // The checks and the setting up of an open connection.
+    static OpenedHistory set_up(std::unique_ptr<History> h, const std::string& path,
+                                HistoryAccess access, const ReplayProgress& progress);
     // Creates or brings the schema up to history_version.
     Status migrate(const ReplayProgress& progress);
     // Prepares the statements of add().
@@ -73,6 +86,7 @@ class History : public GameLog {
     Status add_facts(const HistorySession& s, const RoundSource& rounds, std::int64_t day);
 
     sql::Database db_;
+    bool writable_ = false;
     sql::Statement insert_setup_, find_setup_, insert_session_, insert_round_, add_time_, add_day_,
         add_best_, add_slow_, trim_slow_, add_miss_, find_source_, insert_sprint_;
     FactRecorder facts_;
@@ -84,6 +98,7 @@ struct [[nodiscard]] OpenedHistory {
     std::string problem;               // one "[Error] ..." line; "" when there is none
     bool missing = false;              // Read: no history file yet
     bool writable = false;             // games can be recorded
+    bool interrupted = false;          // the player ended the wait for another Numbrook
 };
 
 // "[Error] {path} ..." for the kind of what stands there, when it is no regular file or

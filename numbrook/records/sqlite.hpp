@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,26 +15,68 @@ struct sqlite3_stmt;
 
 namespace numbrook::sql {
 
-// How a database file is opened. Neither mode follows a link in the file's place.
-enum class OpenMode { ReadOnly, ReadWrite, Create };
+// How a database file is opened. No mode follows a link in the file's place. Immutable reads
+// the file alone, without locks and without its log: only for a file that nothing can change
+// (in a folder that cannot be written) and that has no log beside it.
+enum class OpenMode { ReadOnly, ReadWrite, Create, Immutable };
+
+// How a connection waits while another one holds the database (a game recording, an import):
+// it sleeps a little at a time with no limit, calls `waiting` once when one wait has lasted
+// about half a second, and gives up when `interrupted` says so; the step then fails as
+// Interrupted.
+struct BusyWait {
+    std::function<bool()> interrupted;  // true: stop waiting (Ctrl-C); none: never
+    std::function<void()> waiting;      // once per wait longer than about half a second
+};
+
+// How much of the log a checkpoint copies into the database file.
+enum class Checkpoint {
+    Passive,   // what no reader still needs, without waiting for anyone
+    Truncate,  // everything, and the log emptied; gives up at once when others hold it
+};
 
 class Statement;
+
+// What made a step fail, as far as a caller decides on it.
+enum class Trouble {
+    None,          // no step failed yet
+    Busy,          // another connection held the database and the wait ended
+    Interrupted,   // the wait for another connection was given up (Ctrl-C)
+    ReadOnly,      // the file, its log or its folder cannot be written
+    CannotOpen,    // the file or its log could not be opened
+    NotADatabase,  // the file is no SQLite database
+    Damaged,       // the database is malformed or shorter than it says
+    Full,          // the disk is full, or a file reached its size limit
+    Other,
+};
 
 // One connection to a database file, closed on destruction.
 class Database {
   public:
-    Database() = default;
+    Database();
     ~Database();
     Database(Database&& other) noexcept;
     Database& operator=(Database&& other) noexcept;
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Opens the file at path (Create makes it when missing); a link there is refused.
+    // Opens the file at path (Create makes it when missing); a link there is refused. Waits
+    // for other connections as the busy wait set last says (none: it gives up at once).
     [[nodiscard]] Status open(const std::string& path, OpenMode mode);
     // Closes the connection, if open.
     void close();
     bool is_open() const { return db_ != nullptr; }
+    // How this connection waits for others from now on, this one and the next opened.
+    void wait_when_busy(BusyWait wait);
+    // Waits once more, as the busy handler does, after a step that SQLite refused as busy
+    // without waiting (a change of journal mode while another connection reads): true to try
+    // the step again, false when the wait was given up. `attempt` counts from 0.
+    bool wait_again(int attempt);
+    // Copies the log into the database file; fails with SQLite's message (a full disk, a file
+    // size limit) and leaves the log whole then.
+    [[nodiscard]] Status checkpoint(Checkpoint mode);
+    // Whether the connection may only read (the file or its folder cannot be written).
+    bool read_only() const;
     // Runs one or more statements that return no rows.
     [[nodiscard]] Status exec(const std::string& sql);
     // Prepares one statement.
@@ -44,8 +88,18 @@ class Database {
     // The raw handle, for what this layer does not wrap.
     sqlite3* handle() const { return db_; }
 
+    // What made the last failed step of this connection (or its statements) fail, for the
+    // decisions a caller takes on it.
+    Trouble trouble() const;
+
+    // What the connection and its statements share: the busy wait and the last failure, at
+    // an address that stays when the connection is moved.
+    struct State;
+
   private:
+    State& state();
     sqlite3* db_ = nullptr;
+    std::unique_ptr<State> state_;  // made at the first use; a moved-from connection has none
 };
 
 // A prepared statement, finalised on destruction. A failed bind is kept and reported by the
@@ -81,6 +135,7 @@ class Statement {
     friend class Database;
     sqlite3_stmt* stmt_ = nullptr;
     sqlite3* db_ = nullptr;
+    Database::State* state_ = nullptr;
     int bind_error_ = 0;  // the first failed bind since the last reset
 };
 

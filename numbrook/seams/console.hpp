@@ -44,6 +44,9 @@ class Console {
     // the foreground, the Windows console); what was typed ahead is dropped first. nullptr
     // elsewhere (a pipe, a file): lines are read then.
     virtual std::unique_ptr<KeyLine> key_line() { return nullptr; }
+    // True once the player ended the program (Ctrl-C, SIGTERM, SIGHUP): a wait that is no
+    // line read (for another program that holds a file) ends then too.
+    virtual bool interrupted() const { return false; }
 };
 
 }  // namespace numbrook

@@ -2,18 +2,15 @@
 // and during a profile write: every file is then the old one or the new one, never part of
 // one, and the next start leaves no temporary file behind.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <map>
-#include <optional>
 
 #include "numbrook/program/program.hpp"
 #include "numbrook/records/default_data.hpp"
+#include "process/crash_support.hpp"
 #include "support/doubles.hpp"
 
 namespace numbrook::testing {
@@ -31,27 +28,6 @@ void start(DiskFiles& files, const std::vector<std::string>& typed) {
     ScriptedKeys keys;
     App app(Seams{console, clock, calendar, random, files, https, keys});
     run(app);
-}
-
-// Runs body in a child process whose file seam stops the process with SIGKILL before its
-// step number `stop` (from 1). True when the body finished before that step.
-bool run_stopped_at(int stop, const std::string& folder,
-                    const std::function<void(DiskFiles&)>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        DiskFiles files(folder);
-        int count = 0;
-        files.before_step = [&](std::string_view) {
-            if (++count == stop) raise(SIGKILL);
-        };
-        body(files);
-        _exit(0);
-    }
-    int status = 0;
-    EXPECT_EQ(waitpid(pid, &status, 0), pid);
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return false;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    return true;
 }
 
 // Every file below folder (path relative to it) with its content.
@@ -91,19 +67,17 @@ TEST(Crash, FirstStartStoppedAtAnyStepLeavesWholeFiles) {
     ASSERT_EQ(made.at("data/user_data.txt"), new_profile);
     ASSERT_EQ(made.at("data/country.json"), default_country_json());
 
-    int stop = 1;
-    for (; stop < 200; ++stop) {
-        SCOPED_TRACE("stopped before step " + std::to_string(stop));
-        clear(dir);
-        const bool finished =
-            run_stopped_at(stop, dir.path(), [](DiskFiles& f) { start(f, wizard); });
+    CrashSweep sweep;
+    sweep.prepare = [&] { clear(dir); };
+    sweep.body = [](DiskFiles& f) { start(f, wizard); };
+    sweep.check = [&](int, bool finished) {
         for (const auto& [path, content] : files_in(dir)) {
             if (path.find(".tmp-") != std::string::npos) continue;
             if (path == "data/user_data.txt" && content == "E") continue;  // the new-profile mark
             ASSERT_TRUE(made.count(path)) << path;
             EXPECT_EQ(content, made.at(path)) << path;
         }
-        if (finished) break;
+        if (finished) return;
         // The next start: a profile that was not finished runs the wizard again.
         {
             DiskFiles files(dir.path());
@@ -113,8 +87,10 @@ TEST(Crash, FirstStartStoppedAtAnyStepLeavesWholeFiles) {
         }
         EXPECT_EQ(temporary_files(dir), std::vector<std::string>{});
         EXPECT_EQ(files_in(dir), made);
-    }
-    EXPECT_GT(stop, 20);  // every step of four files was tried
+    };
+    const CrashSweepResult swept = sweep_crashes(dir.path(), sweep, 200);
+    EXPECT_TRUE(swept.finished);
+    EXPECT_GT(swept.runs, 20);  // every step of four files was tried
 }
 
 TEST(Crash, ProfileWriteStoppedAtAnyStepLeavesTheOldOrTheNewFile) {
@@ -131,12 +107,13 @@ TEST(Crash, ProfileWriteStoppedAtAnyStepLeavesTheOldOrTheNewFile) {
         p.player->gain_exp(5);
         if (!write_data(*p.player, f)) _exit(3);
     };
-    int stop = 1;
-    for (; stop < 50; ++stop) {
-        SCOPED_TRACE("stopped before step " + std::to_string(stop));
+    CrashSweep sweep;
+    sweep.prepare = [&] {
         dir.write("data/user_data.txt", old_profile);
         ASSERT_EQ(chmod(path.c_str(), 0600), 0);
-        const bool finished = run_stopped_at(stop, dir.path(), award);
+    };
+    sweep.body = award;
+    sweep.check = [&](int, bool finished) {
         const std::string now = dir.read("data/user_data.txt");
         EXPECT_TRUE(now == old_profile || now == next_profile) << now;
         if (finished) {
@@ -151,9 +128,10 @@ TEST(Crash, ProfileWriteStoppedAtAnyStepLeavesTheOldOrTheNewFile) {
         }
         EXPECT_EQ(temporary_files(dir), std::vector<std::string>{});
         EXPECT_EQ(dir.read("data/user_data.txt"), now);
-        if (finished) break;
-    }
-    EXPECT_GT(stop, 5);  // create, chmod, write, sync, close, rename, sync folder
+    };
+    const CrashSweepResult swept = sweep_crashes(dir.path(), sweep, 50);
+    EXPECT_TRUE(swept.finished);
+    EXPECT_GT(swept.runs, 5);  // create, chmod, write, sync, close, rename, sync folder
 }
 
 }  // namespace

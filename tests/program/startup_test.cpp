@@ -156,7 +156,7 @@ TEST(Startup, TheGameOpensTheHistoryWhenItsFirstResultsAreShown) {
     f.console.feed(input);
     EXPECT_EQ(run(f.app, {.record_history = true}), 0);
     const std::string out = f.console.take();
-    const std::string problem = std::string("[Error] ") + history_path + " could not be read (";
+    const std::string problem = std::string("[Error] ") + history_path + " is damaged or cut short";
     const std::size_t said = out.find(problem);
     ASSERT_NE(said, std::string::npos) << out;
     // Not at start: after the first game's questions, and once for both games.

@@ -338,7 +338,7 @@ TEST(History, WhatIsNotAHistoryIsNeverWritten) {
          "is not a database or is cut short"},
         {"truncated",
          [&](const TempDir& d) { d.write(path, whole_db.substr(0, whole_db.size() / 2)); },
-         "is cut short"},
+         "is damaged or cut short"},
         {"newer", [&](const TempDir& d) { d.write(path, newer_db); },
          "comes from a newer Numbrook (history version 7); it is never written"},
         {"foreign", [&](const TempDir& d) { d.write(path, foreign_db); },

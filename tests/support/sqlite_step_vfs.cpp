@@ -6,13 +6,13 @@ namespace numbrook::testing {
 
 namespace {
 
-std::function<void(std::string_view)>& hook() {
-    static std::function<void(std::string_view)> h;
+StepHook& hook() {
+    static StepHook h;
     return h;
 }
 
-void step(std::string_view what) {
-    if (hook()) hook()(what);
+void step(std::string_view what, const char* file) {
+    if (hook()) hook()(what, file != nullptr ? std::string_view(file) : std::string_view());
 }
 
 sqlite3_vfs* real_vfs = nullptr;
@@ -21,10 +21,15 @@ sqlite3_vfs* real_vfs = nullptr;
 struct StepFile {
     sqlite3_file base;
     sqlite3_file* real;
+    const char* name;  // valid until the file is closed
 };
 
 sqlite3_file* real_of(sqlite3_file* f) {
     return reinterpret_cast<StepFile*>(f)->real;
+}
+
+const char* name_of(sqlite3_file* f) {
+    return reinterpret_cast<StepFile*>(f)->name;
 }
 
 int x_close(sqlite3_file* f) {
@@ -34,15 +39,15 @@ int x_read(sqlite3_file* f, void* buf, int n, sqlite3_int64 at) {
     return real_of(f)->pMethods->xRead(real_of(f), buf, n, at);
 }
 int x_write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) {
-    step("write");
+    step("write", name_of(f));
     return real_of(f)->pMethods->xWrite(real_of(f), buf, n, at);
 }
 int x_truncate(sqlite3_file* f, sqlite3_int64 size) {
-    step("truncate");
+    step("truncate", name_of(f));
     return real_of(f)->pMethods->xTruncate(real_of(f), size);
 }
 int x_sync(sqlite3_file* f, int flags) {
-    step("sync");
+    step("sync", name_of(f));
     return real_of(f)->pMethods->xSync(real_of(f), flags);
 }
 int x_file_size(sqlite3_file* f, sqlite3_int64* size) {
@@ -103,13 +108,14 @@ const sqlite3_io_methods step_methods = {2,
 int x_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out_flags) {
     auto* sf = reinterpret_cast<StepFile*>(f);
     sf->real = reinterpret_cast<sqlite3_file*>(sf + 1);
+    sf->name = name;
     sf->base.pMethods = nullptr;
     const int rc = real_vfs->xOpen(real_vfs, name, sf->real, flags, out_flags);
     if (sf->real->pMethods != nullptr) sf->base.pMethods = &step_methods;
     return rc;
 }
 int x_delete(sqlite3_vfs*, const char* name, int sync_dir) {
-    step("delete");
+    step("delete", name);
     return real_vfs->xDelete(real_vfs, name, sync_dir);
 }
 int x_access(sqlite3_vfs*, const char* name, int flags, int* out) {
@@ -119,12 +125,17 @@ int x_full_pathname(sqlite3_vfs*, const char* name, int n, char* out) {
     return real_vfs->xFullPathname(real_vfs, name, n, out);
 }
 
+sqlite3_vfs step_vfs;
+
 }  // namespace
 
-void install_step_vfs(std::function<void(std::string_view step)> h) {
+void install_step_vfs(StepHook h) {
     hook() = std::move(h);
-    static sqlite3_vfs vfs;
-    if (real_vfs != nullptr) return;
+    sqlite3_vfs& vfs = step_vfs;
+    if (real_vfs != nullptr) {
+        sqlite3_vfs_register(&vfs, 1);
+        return;
+    }
     real_vfs = sqlite3_vfs_find(nullptr);
     vfs = *real_vfs;
     vfs.iVersion = 2;
@@ -136,6 +147,12 @@ void install_step_vfs(std::function<void(std::string_view step)> h) {
     vfs.xFullPathname = x_full_pathname;
     vfs.pAppData = nullptr;
     sqlite3_vfs_register(&vfs, 1);
+}
+
+StepVfs::~StepVfs() {
+    hook() = nullptr;
+    sqlite3_vfs_unregister(&step_vfs);
+    if (real_vfs != nullptr) sqlite3_vfs_register(real_vfs, 1);
 }
 
 }  // namespace numbrook::testing
