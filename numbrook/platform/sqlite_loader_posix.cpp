@@ -79,6 +79,11 @@ int sqlite3_system_errno(sqlite3* db) {
     return real_fn != nullptr ? real_fn(db) : 0;
 }
 
+int sqlite3_file_control(sqlite3* db, const char* name, int op, void* arg) {
+    NUMBROOK_REAL(sqlite3_file_control);
+    return real_fn != nullptr ? real_fn(db, name, op, arg) : SQLITE_MISUSE;
+}
+
 int sqlite3_busy_handler(sqlite3* db, int (*handler)(void*, int), void* arg) {
     NUMBROOK_REAL(sqlite3_busy_handler);
     return real_fn != nullptr ? real_fn(db, handler, arg) : SQLITE_MISUSE;

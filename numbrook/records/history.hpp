@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "numbrook/records/coach_facts.hpp"
 #include "numbrook/records/game_log.hpp"
@@ -73,8 +74,10 @@ class History : public GameLog {
   private:
     History() = default;
     // The checks and the setting up of an open connection.
+    // head: the file's first bytes, as read before it was opened (empty when unknown).
     static OpenedHistory set_up(std::unique_ptr<History> h, const std::string& path,
-                                HistoryAccess access, const ReplayProgress& progress);
+                                HistoryAccess access, const ReplayProgress& progress,
+                                std::string_view head);
     // Creates or brings the schema up to history_version.
     Status migrate(const ReplayProgress& progress);
     // Prepares the statements of add().

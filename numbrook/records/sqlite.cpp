@@ -66,7 +66,17 @@ Trouble trouble_of(sqlite3* db, int code, const Database::State* state) {
         case SQLITE_FULL:
             return Trouble::Full;
         case SQLITE_IOERR:
-            return system_full(db) ? Trouble::Full : Trouble::Other;
+            // A write, an extension or a sync that failed: a full disk or a file size limit,
+            // though the system's error may be gone by the time SQLite reports it.
+            switch (code) {
+                case SQLITE_IOERR_WRITE:
+                case SQLITE_IOERR_SHMSIZE:
+                case SQLITE_IOERR_TRUNCATE:
+                case SQLITE_IOERR_FSYNC:
+                    return Trouble::Full;
+                default:
+                    return system_full(db) ? Trouble::Full : Trouble::Other;
+            }
         default:
             return Trouble::Other;
     }
@@ -88,7 +98,7 @@ Failure failure_of(sqlite3* db, int code, Database::State* state) {
         if (db != nullptr && sqlite3_system_errno(db) == EFBIG)
             return fail("the file has reached the size limit");
 #endif
-        return fail("the disk is full");
+        if ((code & 0xff) == SQLITE_FULL || system_full(db)) return fail("the disk is full");
     }
     std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     if (message.empty()) message = sqlite3_errstr(code);
@@ -155,13 +165,16 @@ Database::~Database() {
 }
 
 Database::Database(Database&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), state_(std::move(other.state_)) {}
+    : db_(std::exchange(other.db_, nullptr)),
+      state_(std::move(other.state_)),
+      commit_stamp_(std::move(other.commit_stamp_)) {}
 
 Database& Database::operator=(Database&& other) noexcept {
     if (this != &other) {
         close();
         db_ = std::exchange(other.db_, nullptr);
         state_ = std::move(other.state_);
+        commit_stamp_ = std::move(other.commit_stamp_);
     }
     return *this;
 }
@@ -231,6 +244,10 @@ Status Database::checkpoint(Checkpoint mode) {
     // Held by another connection: that one copies the log in its turn.
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) return {};
     return status_of(db_, rc, &state());
+}
+
+void Database::before_each_commit(std::string sql) {
+    commit_stamp_ = std::move(sql);
 }
 
 bool Database::read_only() const {
@@ -353,29 +370,31 @@ std::string_view Statement::text(int column) const {
     return {p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
 }
 
-Result<Transaction> Transaction::begin(Database& db, const char* sql) {
+Result<Transaction> Transaction::begin(Database& db, const char* sql, bool writes) {
     if (Status s = db.exec(sql); !s) return std::move(s).failure();
-    return Transaction(db);
+    return Transaction(db, writes);
 }
 
 Result<Transaction> Transaction::write(Database& db) {
-    return begin(db, "BEGIN IMMEDIATE");
+    return begin(db, "BEGIN IMMEDIATE", true);
 }
 
 Result<Transaction> Transaction::read(Database& db) {
-    return begin(db, "BEGIN DEFERRED");
+    return begin(db, "BEGIN DEFERRED", false);
 }
 
 Transaction::~Transaction() {
     end();
 }
 
-Transaction::Transaction(Transaction&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+Transaction::Transaction(Transaction&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)), writes_(other.writes_) {}
 
 Transaction& Transaction::operator=(Transaction&& other) noexcept {
     if (this != &other) {
         end();
         db_ = std::exchange(other.db_, nullptr);
+        writes_ = other.writes_;
     }
     return *this;
 }
@@ -400,7 +419,9 @@ void Transaction::end() {
 Status Transaction::commit() {
     Database* db = std::exchange(db_, nullptr);
     if (db == nullptr) return fail("cannot commit - no transaction is active");
-    Status s = db->exec("COMMIT");
+    Status s;
+    if (writes_ && !db->commit_stamp().empty()) s = db->exec(db->commit_stamp());
+    if (s) s = db->exec("COMMIT");
     if (!s) roll_back(*db);
     return s;
 }

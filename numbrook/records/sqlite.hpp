@@ -46,7 +46,7 @@ enum class Trouble {
     CannotOpen,    // the file or its log could not be opened
     NotADatabase,  // the file is no SQLite database
     Damaged,       // the database is malformed or shorter than it says
-    Full,          // the disk is full, or a file reached its size limit
+    Full,          // a write failed: the disk is full, or a file reached its size limit
     Other,
 };
 
@@ -77,6 +77,9 @@ class Database {
     [[nodiscard]] Status checkpoint(Checkpoint mode);
     // Whether the connection may only read (the file or its folder cannot be written).
     bool read_only() const;
+    // A statement run at the end of every write transaction, just before its COMMIT ("" for
+    // none).
+    void before_each_commit(std::string sql);
     // Runs one or more statements that return no rows.
     [[nodiscard]] Status exec(const std::string& sql);
     // Prepares one statement.
@@ -87,6 +90,8 @@ class Database {
     std::int64_t last_insert_rowid() const;
     // The raw handle, for what this layer does not wrap.
     sqlite3* handle() const { return db_; }
+    // The statement before_each_commit set.
+    const std::string& commit_stamp() const { return commit_stamp_; }
 
     // What made the last failed step of this connection (or its statements) fail, for the
     // decisions a caller takes on it.
@@ -100,6 +105,7 @@ class Database {
     State& state();
     sqlite3* db_ = nullptr;
     std::unique_ptr<State> state_;  // made at the first use; a moved-from connection has none
+    std::string commit_stamp_;
 };
 
 // A prepared statement, finalised on destruction. A failed bind is kept and reported by the
@@ -160,12 +166,13 @@ class Transaction {
     [[nodiscard]] Status commit();
 
   private:
-    explicit Transaction(Database& db) : db_(&db) {}
-    static Result<Transaction> begin(Database& db, const char* sql);
+    Transaction(Database& db, bool writes) : db_(&db), writes_(writes) {}
+    static Result<Transaction> begin(Database& db, const char* sql, bool writes);
     // Rolls back, if still open.
     void end();
 
     Database* db_ = nullptr;  // nullptr once ended
+    bool writes_ = false;
 };
 
 }  // namespace numbrook::sql

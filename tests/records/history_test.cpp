@@ -285,7 +285,7 @@ TEST(History, WhatIsNotAHistoryIsNeverWritten) {
         std::string problem;  // what the "[Error]" line says after the path
     };
     const std::string path = history_path;
-    std::string newer_db, foreign_db, whole_db;
+    std::string newer_db, foreign_db, whole_db, negative_db;
     {
         // A history of a later version, a database of another program, a whole history.
         TempDir made;
@@ -301,6 +301,11 @@ TEST(History, WhatIsNotAHistoryIsNeverWritten) {
         ASSERT_TRUE(h->database().exec("PRAGMA wal_checkpoint(TRUNCATE)").ok());
         h.reset();
         newer_db = made.read(path);
+        sql::Database by_hand;
+        ASSERT_TRUE(by_hand.open(made.path() + "/" + path, sql::OpenMode::ReadWrite).ok());
+        ASSERT_TRUE(by_hand.exec("PRAGMA user_version=-1").ok());
+        by_hand.close();
+        negative_db = made.read(path);
         sql::Database other;
         const std::string other_path = made.path() + "/other.db";
         ASSERT_TRUE(other.open(other_path, sql::OpenMode::Create).ok());
@@ -336,6 +341,9 @@ TEST(History, WhatIsNotAHistoryIsNeverWritten) {
          "is not a database"},
         {"short text", [&](const TempDir& d) { d.write(path, "hello"); },
          "is not a database or is cut short"},
+        // SQLite itself takes a file of one byte for an empty database.
+        {"one byte", [&](const TempDir& d) { d.write(path, "x"); },
+         "is not a database or is cut short"},
         {"truncated",
          [&](const TempDir& d) { d.write(path, whole_db.substr(0, whole_db.size() / 2)); },
          "is damaged or cut short"},
@@ -343,6 +351,16 @@ TEST(History, WhatIsNotAHistoryIsNeverWritten) {
          "comes from a newer Numbrook (history version 7); it is never written"},
         {"foreign", [&](const TempDir& d) { d.write(path, foreign_db); },
          "is not a Numbrook history"},
+        {"a version below 0", [&](const TempDir& d) { d.write(path, negative_db); },
+         "is not a Numbrook history"},
+        // Bytes kept free at the end of every page, which Numbrook never asks for.
+        {"a header damaged",
+         [&](const TempDir& d) {
+             std::string bytes = whole_db;
+             bytes[20] = 8;
+             d.write(path, bytes);
+         },
+         "is damaged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -364,6 +382,12 @@ TEST(History, WhatIsNotAHistoryIsNeverWritten) {
         EXPECT_EQ(open_history(files, HistoryAccess::Record, &opening), nullptr);
         EXPECT_EQ(opening.problem, "[Error] " + path + " " + c.problem);
         EXPECT_FALSE(opening.writable);
+        EXPECT_EQ(before(), was);
+        // Reading (numbrook stats) tells the same, and leaves nothing behind either; a newer
+        // history is still read.
+        const bool newer = std::string(c.name) == "newer";
+        EXPECT_EQ(open_history(files, HistoryAccess::Read, &opening) != nullptr, newer);
+        EXPECT_EQ(opening.problem, "[Error] " + path + " " + c.problem);
         EXPECT_EQ(before(), was);
         if (std::string(c.name) == "link") {
             EXPECT_EQ(dir.read("elsewhere.db"), whole_db);
