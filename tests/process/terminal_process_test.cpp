@@ -207,5 +207,67 @@ TEST(TerminalCoach, KeysTypedAheadAreNoAnswer) {
               1);
 }
 
+// Stopped twice while an answer is read key by key: each stop puts the terminal back as it was
+// found (the stop handler is there again after the first), and each continue sets key mode
+// again.
+TEST(TerminalCoach, EveryStopPutsTheTerminalBack) {
+    TempDir dir;
+    PtyProgram p(dir.path(), PtyProgram::Start::Job, one_coach_question);
+    const termios before = p.mode();
+    ASSERT_TRUE(p.wait_for(coach_question)) << p.output();
+    for (const char* typed : {"3", "9"}) {
+        SCOPED_TRACE(std::string("after typing ") + typed);
+        p.send(typed);
+        ASSERT_TRUE(p.wait_for(typed)) << p.output();
+        p.signal(SIGTSTP);
+        ASSERT_TRUE(p.wait_stopped()) << p.output();
+        EXPECT_TRUE(same_mode(p.mode(), before));
+        p.signal(SIGCONT);
+        ASSERT_TRUE(p.wait_for(coach_question)) << p.output();
+        ASSERT_TRUE(p.wait_for(typed)) << p.output();
+    }
+    p.send(
+        "\x15"
+        "4\n");
+    ASSERT_TRUE(p.wait_for("Coach summary")) << p.output();
+    const int status = p.finish();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(same_mode(p.mode(), before));
+    EXPECT_EQ(history_count(dir.path(), "SELECT count(*) FROM rounds WHERE typed = '4'"), 1);
+}
+
+// The right answer of the last question a + b shown.
+std::string answer_shown(const std::string& out) {
+    const std::size_t end = out.rfind(" = ?? ");
+    const std::size_t start = out.rfind('\n', end) + 1;
+    const std::string q = out.substr(start, end - start);
+    const std::size_t plus = q.find(" + ");
+    return std::to_string(std::stoi(q.substr(0, plus)) + std::stoi(q.substr(plus + 3)));
+}
+
+// Two answers typed together (read from the terminal at once) answer one question: the second
+// is dropped with the rest of what was typed ahead, never taken as the next question's answer.
+TEST(TerminalCoach, TwoAnswersTypedTogetherAnswerOneQuestion) {
+    TempDir dir;
+    PtyProgram p(dir.path(), PtyProgram::Start::Session,
+                 {"coach", "--questions", "2", "--ops", "+", "--range", "2", "3"});
+    ASSERT_TRUE(p.wait_for("Question 1 of 2 :")) << p.output();
+    ASSERT_TRUE(p.wait_for(" = ?? ")) << p.output();
+    const std::string first = answer_shown(p.output());
+    p.send(first + "\n9\n");
+    ASSERT_TRUE(p.wait_for("Question 2 of 2 :")) << p.output();
+    ASSERT_TRUE(p.wait_for(" = ?? ")) << p.output();
+    const std::string second = answer_shown(p.output());
+    p.send(second + "\n");
+    ASSERT_TRUE(p.wait_for("Coach summary")) << p.output();
+    const int status = p.finish();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(history_count(dir.path(), "SELECT count(*) FROM rounds"), 2);
+    EXPECT_EQ(history_count(dir.path(), "SELECT count(*) FROM rounds WHERE right = 1"), 2);
+    EXPECT_EQ(history_count(dir.path(), "SELECT count(*) FROM rounds WHERE typed = '9'"), 0);
+}
+
 }  // namespace
 }  // namespace numbrook::testing

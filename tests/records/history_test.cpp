@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "numbrook/platform/disk_files.hpp"
+#include "numbrook/records/coach_facts.hpp"
 #include "numbrook/records/coach_record.hpp"
 #include "numbrook/records/history_csv.hpp"
 #include "numbrook/records/history_report.hpp"
@@ -111,6 +112,86 @@ TEST(History, AGameIsRecordedWithItsSetupTotalsAndRounds) {
         EXPECT_NEAR(st.real(9), r.seconds, 1e-9);
     }
     EXPECT_EQ(count(*h, "PRAGMA user_version"), history_version);
+}
+
+// A game counts on the day it was played where the player was: just after midnight east of
+// UTC it is already the next day there, just before midnight west of it still the day before.
+TEST(History, AGameCountsOnTheLocalDayItWasPlayed) {
+    struct Case {
+        const char* what;
+        int hour, minute;     // UTC, on 7 March 2025
+        std::int64_t offset;  // minutes east of UTC
+        int day;              // of March, where the player was
+    };
+    const Case cases[] = {
+        {"00:30 on the 8th at +0700", 17, 30, 7 * 60, 8},
+        {"00:05 on the 8th at +0530", 18, 35, 5 * 60 + 30, 8},
+        {"23:50 on the 6th at -0800", 7, 50, -8 * 60, 6},
+        {"23:59 on the 7th at UTC", 23, 59, 0, 7},
+        {"12:00 on the 7th at +1400", 22, 0, 14 * 60, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("data/.keep", "");
+        DiskFiles files(dir.path());
+        std::unique_ptr<History> h = open_history(files, HistoryAccess::Record);
+        ASSERT_NE(h, nullptr);
+        HistorySession s = fixture_sessions()[0];
+        s.played_at = day_number(2025, 3, 7) * 86400 + c.hour * 3600 + c.minute * 60;
+        s.utc_offset = c.offset;
+        ASSERT_EQ(outcome(h->add(s)), "ok");
+        const std::int64_t day = day_number(2025, 3, c.day);
+        EXPECT_EQ(count(*h, "SELECT local_day FROM sessions"), day);
+        EXPECT_EQ(count(*h, "SELECT day FROM days"), day);
+        const Result<ProgressReport> rep = progress_report(h.get(), day, day);
+        ASSERT_TRUE(rep) << outcome(rep);
+        EXPECT_EQ(rep->games, 1);
+        EXPECT_EQ(rep->calendar.back().questions, 3);
+    }
+}
+
+// A fact asked twice in one session: the later answer counts too, whether it came a moment
+// after the first or in the same second (a session's answers are timed from its end).
+TEST(History, TheLaterOfTwoAnswersOfAFactInOneSessionCounts) {
+    const auto facts_after = [](const std::vector<HistoryRound>& rounds) {
+        TempDir dir;
+        dir.write("data/.keep", "");
+        DiskFiles files(dir.path());
+        std::unique_ptr<History> h = open_history(files, HistoryAccess::Record);
+        EXPECT_NE(h, nullptr);
+        if (h == nullptr) return std::vector<FactMemory>{};
+        HistorySession s = fixture_sessions()[0];
+        s.rounds = rounds;
+        EXPECT_EQ(outcome(h->add(s)), "ok");
+        Result<std::vector<FactMemory>> f = read_facts(*h, {{Operation::Add}, 1, 20});
+        EXPECT_TRUE(f) << outcome(f);
+        return f ? *f : std::vector<FactMemory>{};
+    };
+    const HistoryRound missed = fixture_round("7 + 8 = ?? ", "14", "15", 2.0);
+    const HistoryRound other = fixture_round("4 + 4 = ?? ", "8", "8", 1.0);
+    struct Case {
+        const char* what;
+        std::vector<HistoryRound> before;  // the rounds up to the later answer
+        double later_seconds;
+    };
+    const Case cases[] = {{"a moment later", {missed, other}, 1.5},
+                          {"at the same moment", {missed}, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<HistoryRound> rounds = c.before;
+        rounds.push_back(fixture_round("7 + 8 = ?? ", "15", "15", c.later_seconds));
+        const auto fact = [](const std::vector<FactMemory>& fs) {
+            for (const FactMemory& f : fs)
+                if (f.fact.a == "7") return f;
+            return FactMemory{};
+        };
+        const FactMemory once = fact(facts_after(c.before));
+        const FactMemory twice = fact(facts_after(rounds));
+        EXPECT_EQ(once.fact.a, "7");
+        EXPECT_NE(twice.recent, once.recent);
+        EXPECT_NE(twice, once);
+    }
 }
 
 TEST(History, BracketQuestionsKeepNoOperation) {
