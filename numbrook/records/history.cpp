@@ -210,8 +210,8 @@ OpenedHistory History::open(Files& files, HistoryAccess access, const ReplayProg
         }
         if (log_of_another(files, head)) {
             opened.problem = std::string("[Error] ") + history_path +
-                             "-wal is the log of another history file; it is used once it "
-                             "is moved away";
+                             "-wal is the log of another history file (move it away to use "
+                             "the history)";
             return opened;
         }
     }

@@ -247,8 +247,8 @@ TEST(HistoryOpening, TheLogOfAnotherHistoryFileIsNeverReplayed) {
                           {"an older copy of the same history", two_games, false},
                           {"the file the log continues", three_games, true}};
     const std::string refusal = "[Error] " + log_path +
-                                " is the log of another history file; it is used once it is "
-                                "moved away";
+                                " is the log of another history file (move it away to use the "
+                                "history)";
     for (const Case& c : cases)
         for (const HistoryAccess access : {HistoryAccess::Record, HistoryAccess::Read}) {
             SCOPED_TRACE(std::string(c.what) +
