@@ -49,13 +49,14 @@ std::string start_problem(Files& files, std::string& head) {
 // header is the one SQLite reads. Some of its fields SQLite reads only when it needs them, or
 // takes as they come: free pages are counted there together with the first page of their
 // list (never one without the other), the schema's format is the one SQLite writes (4:
-// indexes in both orders; 0 before the first table), and the incremental vacuum is off as
-// the vacuum is.
-bool header_agrees(std::string_view head, std::int64_t objects) {
+// indexes in both orders; 0 before the first table, while the schema's cookie is 0 too), and
+// the incremental vacuum is off as the vacuum is. Each is checked against the header alone,
+// so that a header read while another program changes the file is never found wanting.
+bool header_agrees(std::string_view head) {
     if (head.size() < 100) return true;
     const std::uint32_t format = big_endian(head, 44);
     return (big_endian(head, 32) == 0) == (big_endian(head, 36) == 0) &&
-           (format == 4 || (format == 0 && objects == 0)) && big_endian(head, 64) == 0;
+           (format == 4 || (format == 0 && big_endian(head, 40) == 0)) && big_endian(head, 64) == 0;
 }
 
 // Whether a file stands at path (SQLITE_ACCESS_EXISTS), or may be written too
@@ -118,11 +119,11 @@ std::string opening_problem(sql::Trouble t, const std::string& reason, const cha
         case sql::Trouble::Damaged:
             return "is damaged or cut short";
         case sql::Trouble::Full:
+        case sql::Trouble::ReadOnly:
             return "could not be written (" + reason + ")";
         case sql::Trouble::None:
         case sql::Trouble::Busy:
         case sql::Trouble::Interrupted:
-        case sql::Trouble::ReadOnly:
         case sql::Trouble::CannotOpen:
         case sql::Trouble::Other:
             break;
@@ -259,14 +260,14 @@ OpenedHistory History::set_up(std::unique_ptr<History> h, const std::string& pat
     }
     if (!marks) return problem(marks.failure(), db.is_open() ? "read" : "opened");
     const Marks m = *marks;
-    if (!made_up_well(db, m) || (!log && !journal && !header_agrees(head, m.objects))) {
-        opened.problem = std::string("[Error] ") + history_path + " is damaged";
-        return opened;
-    }
     if (m.version < 0 ||
         (m.application != history_application_id && (m.application != 0 || m.objects != 0)) ||
         (m.version == 0 && m.objects != 0)) {
         opened.problem = std::string("[Error] ") + history_path + " is not a Numbrook history";
+        return opened;
+    }
+    if (!made_up_well(db, m) || (!log && !journal && !header_agrees(head))) {
+        opened.problem = std::string("[Error] ") + history_path + " is damaged";
         return opened;
     }
     if (m.version > history_version) {
