@@ -99,7 +99,7 @@ TEST(HistoryProcess, GamesImportsAndCoachSessionsStartedAtOnceAreAllRecorded) {
         TempDir dir;
         plant_player(dir);
         dir.write("game.in", three_rounds);
-        dir.write("coach.in", "4\n4\n");
+        dir.write("coach.in", "4\n");
         const GameRecord r = example_record();
         const GameResults res = example_results();
         dir.write("a.json", saved_game(SaveFormat::Json, r, res, example_time));
@@ -111,8 +111,9 @@ TEST(HistoryProcess, GamesImportsAndCoachSessionsStartedAtOnceAreAllRecorded) {
             " < game.in",
             " import a.json < /dev/null",
             " import b.txt < /dev/null",
-            " coach --questions 2 --ops + --range 2 2 < coach.in",
-            " coach --questions 2 --ops + --range 2 2 < coach.in"};
+            // Facts of their own (the coach asks a fact once a day): 2 + 2 and 2 x 2.
+            " coach --questions 1 --ops + --range 2 2 < coach.in",
+            " coach --questions 1 --ops x --range 2 2 < coach.in"};
         std::string line = "cd " + shell_quoted(dir.path()) + " && (";
         for (std::size_t i = 0; i < runs.size(); ++i)
             line += program + runs[i] + " > out" + std::to_string(i) + " 2>&1 & ";
