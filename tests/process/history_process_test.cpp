@@ -105,11 +105,7 @@ TEST(HistoryProcess, GamesImportsAndCoachSessionsStartedAtOnceAreAllRecorded) {
         dir.write("a.json", saved_game(SaveFormat::Json, r, res, example_time));
         dir.write("b.txt", saved_game(SaveFormat::Txt, r, res, example_time));
         const std::vector<std::string> runs = {
-            " < game.in",
-            " < game.in",
-            " < game.in",
-            " < game.in",
-            " import a.json < /dev/null",
+            " < game.in", " < game.in", " < game.in", " < game.in", " import a.json < /dev/null",
             " import b.txt < /dev/null",
             // Facts of their own (the coach asks a fact once a day): 2 + 2 and 2 x 2.
             " coach --questions 1 --ops + --range 2 2 < coach.in",
