@@ -79,6 +79,7 @@ TEST(HistoryCrash, AGameStoppedAtAnyStepOfItsRunIsRecordedWholeOrNotAtAll) {
         SCOPED_TRACE(fresh ? "fresh folder" : "history of two games");
         TempDir dir;
         std::int64_t before = 0;
+        int kept = 0, lost = 0;  // killed runs whose game was recorded, or not
         CrashSweep sweep;
         sweep.prepare = [&] {
             for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
@@ -108,6 +109,8 @@ TEST(HistoryCrash, AGameStoppedAtAnyStepOfItsRunIsRecordedWholeOrNotAtAll) {
             EXPECT_TRUE(after == before + 1 || after == before + 2) << after;
             if (finished) {
                 EXPECT_EQ(after, before + 2);
+            } else {
+                ++(after == before + 2 ? kept : lost);
             }
         };
         const CrashSweepResult swept = sweep_crashes(dir.path(), sweep, 400);
@@ -122,8 +125,10 @@ TEST(HistoryCrash, AGameStoppedAtAnyStepOfItsRunIsRecordedWholeOrNotAtAll) {
             << steps;
         EXPECT_EQ(swept.steps.back(), "delete " + std::string(history_path) + "-wal") << steps;
         EXPECT_EQ(swept.runs, static_cast<int>(swept.steps.size()) + 1);
-        std::cout << (fresh ? "fresh folder" : "history of two games") << ": " << swept.runs
-                  << " runs, stopped before each of " << swept.steps.size() << " steps\n";
+        std::cout << (fresh ? "fresh folder" : "history of two games")
+                  << ": stopped before each of " << swept.steps.size()
+                  << " steps: the game recorded whole " << kept << " times, not at all " << lost
+                  << " times\n";
     }
 }
 
