@@ -112,10 +112,9 @@ void BM_OrderTableOf100000(benchmark::State& state) {
 }
 BENCHMARK(BM_OrderTableOf100000)->Unit(benchmark::kMillisecond);
 
-std::unique_ptr<History> open_for_recording(const std::string& folder,
-                                            const ReplayProgress& progress = {}) {
+std::unique_ptr<History> open_for_recording(const std::string& folder) {
     OpenedHistory opening =
-        History::open_path(big_history::history_file(folder), HistoryAccess::Record, progress);
+        History::open_path(big_history::history_file(folder), HistoryAccess::Record);
     if (!opening.writable) big_history::give_up(opening.problem);
     return std::move(opening.history);
 }
@@ -142,27 +141,20 @@ void start_session(benchmark::State& state, const std::string& folder, bool wide
     state.counters["facts_read"] = static_cast<double>(facts);
 }
 
-// The history brought back to version 4 (the boxes' table, empty) and opened for recording:
-// every answer replayed. Once.
+// The table of facts made anew and every answer replayed into it, as the upgrade to version 5
+// does (the file is left as it was). Once.
 void carry_over(benchmark::State& state, const std::string& folder) {
     std::int64_t answers = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        {
-            std::unique_ptr<History> h = open_for_recording(folder);
-            if (!h->database()
-                     .exec("DROP TABLE facts; CREATE TABLE facts(operation TEXT NOT NULL, "
-                           "operand1 TEXT NOT NULL, operand2 TEXT NOT NULL, digits INTEGER NOT "
-                           "NULL, box INTEGER NOT NULL, due_day INTEGER NOT NULL, last_outcome "
-                           "INTEGER NOT NULL, last_at INTEGER NOT NULL, PRIMARY KEY(operation, "
-                           "operand1, operand2)) WITHOUT ROWID; PRAGMA user_version=4")
-                     .ok())
-                big_history::give_up("cannot bring the history back to version 4");
-        }
+        std::unique_ptr<History> h = open_for_recording(folder);
+        sql::Database& db = h->database();
+        if (!db.exec(std::string("BEGIN IMMEDIATE; DROP TABLE facts; ") + facts_schema).ok())
+            big_history::give_up("cannot make the table of facts anew");
         state.ResumeTiming();
-        std::unique_ptr<History> h =
-            open_for_recording(folder, [&](std::int64_t done, std::int64_t) { answers = done; });
-        benchmark::DoNotOptimize(h.get());
+        if (const Status s = replay_facts(db); !s) big_history::give_up(s.reason());
+        if (!db.exec("COMMIT").ok()) big_history::give_up("cannot commit the replay");
+        answers = db.query_int("SELECT total(questions) FROM sessions").value_or(0);
     }
     state.counters["answers"] = static_cast<double>(answers);
 }

@@ -1,7 +1,8 @@
 // The history at the size of ten years of heavy play. Builds once, through the real writer, a
 // history of GAMES games of 20 questions each and a small one of 1,000 games, cached in a
 // folder so that later runs reuse them; then measures recording one 20-round game (the call
-// the results screen makes, synced), the progress report's queries, `numbrook stats` run as a
+// the results screen makes, synced), the progress report's queries (the whole history, and
+// periods of 30, 365 and 3000 days), `numbrook stats` run as a
 // process through bench/peak_memory (wall time, CPU time and peak memory) on both histories,
 // and the file's bytes per question.
 //
@@ -172,9 +173,14 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("BM_ProgressReport/" + name).c_str(), report, folder,
                                      std::int64_t{0})
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_ProgressReportLast30Days/" + name).c_str(), report,
-                                     folder, std::int64_t{30})
-            ->Unit(benchmark::kMillisecond);
+        // --since for a month, a year, and most of the history (the most summaries to read:
+        // days, months and years).
+        for (const auto& [period, days] : {std::pair{"Last30Days", 30}, std::pair{"LastYear", 365},
+                                           std::pair{"Last3000Days", 3000}})
+            benchmark::RegisterBenchmark(
+                ("BM_ProgressReport" + std::string(period) + "/" + name).c_str(), report, folder,
+                std::int64_t{days})
+                ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_StatsCommand/" + name).c_str(), stats_command, folder,
                                      std::vector<std::string>{})
             ->Unit(benchmark::kMillisecond)

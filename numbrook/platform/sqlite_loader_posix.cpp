@@ -79,6 +79,16 @@ int sqlite3_system_errno(sqlite3* db) {
     return real_fn != nullptr ? real_fn(db) : 0;
 }
 
+void sqlite3_progress_handler(sqlite3* db, int instructions, int (*handler)(void*), void* arg) {
+    NUMBROOK_REAL(sqlite3_progress_handler);
+    if (real_fn != nullptr) real_fn(db, instructions, handler, arg);
+}
+
+int sqlite3_busy_timeout(sqlite3* db, int ms) {
+    NUMBROOK_REAL(sqlite3_busy_timeout);
+    return real_fn != nullptr ? real_fn(db, ms) : SQLITE_MISUSE;
+}
+
 int sqlite3_file_control(sqlite3* db, const char* name, int op, void* arg) {
     NUMBROOK_REAL(sqlite3_file_control);
     return real_fn != nullptr ? real_fn(db, name, op, arg) : SQLITE_MISUSE;
@@ -153,6 +163,12 @@ int sqlite3_bind_text64(sqlite3_stmt* stmt, int index, const char* text, sqlite3
                               : SQLITE_MISUSE;
 }
 
+int sqlite3_bind_blob64(sqlite3_stmt* stmt, int index, const void* bytes, sqlite3_uint64 size,
+                        void (*destructor)(void*)) {
+    NUMBROOK_REAL(sqlite3_bind_blob64);
+    return real_fn != nullptr ? real_fn(stmt, index, bytes, size, destructor) : SQLITE_MISUSE;
+}
+
 int sqlite3_bind_null(sqlite3_stmt* stmt, int index) {
     NUMBROOK_REAL(sqlite3_bind_null);
     return real_fn != nullptr ? real_fn(stmt, index) : SQLITE_MISUSE;
@@ -161,6 +177,11 @@ int sqlite3_bind_null(sqlite3_stmt* stmt, int index) {
 int sqlite3_column_type(sqlite3_stmt* stmt, int column) {
     NUMBROOK_REAL(sqlite3_column_type);
     return real_fn != nullptr ? real_fn(stmt, column) : SQLITE_NULL;
+}
+
+const void* sqlite3_column_blob(sqlite3_stmt* stmt, int column) {
+    NUMBROOK_REAL(sqlite3_column_blob);
+    return real_fn != nullptr ? real_fn(stmt, column) : nullptr;
 }
 
 sqlite3_int64 sqlite3_column_int64(sqlite3_stmt* stmt, int column) {

@@ -2,11 +2,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "numbrook/platform/key_line.hpp"
+#include "numbrook/platform/pager.hpp"
 #include "numbrook/platform/write_all.hpp"
+#include "numbrook/text/numbers.hpp"
 
 namespace numbrook {
 
@@ -55,8 +59,34 @@ std::string StdConsole::take_line(std::size_t end, std::size_t next) {
 
 void StdConsole::refuse_line() {
     const std::string prompt = last_line_;
-    write(too_long_line_error);
+    if (limit_ == max_line_bytes)
+        write(too_long_line_error);
+    else
+        write("[Error] Input line longer than " + whole_text(whole_u64(limit_)) +
+              " bytes; it was discarded\n");
     write(prompt);
+}
+
+std::optional<std::string> StdConsole::read_line_within(std::size_t most) {
+    limit_ = std::max(most, max_line_bytes);
+    std::optional<std::string> line = read_line();
+    limit_ = max_line_bytes;
+    return line;
+}
+
+bool StdConsole::shows_at_terminal() const {
+    return ::isatty(terminal_.out()) == 1;
+}
+
+std::optional<Console::Size> StdConsole::screen_size() const {
+    if (!shows_at_terminal()) return std::nullopt;
+    return terminal_size(terminal_.out());
+}
+
+bool StdConsole::page(std::string_view text) {
+    if (!shows_at_terminal() || fault_) return false;
+    flush();
+    return run_pager(text);
 }
 
 std::optional<std::string> StdConsole::read_line() {
@@ -75,7 +105,7 @@ std::optional<std::string> StdConsole::read_line() {
                 in_pos_ = scanned_ = nl + 1;
                 continue;
             }
-            if (nl - in_pos_ > max_line_bytes) {
+            if (nl - in_pos_ > limit_) {
                 refuse_line();
                 in_pos_ = scanned_ = nl + 1;
                 continue;
@@ -83,7 +113,7 @@ std::optional<std::string> StdConsole::read_line() {
             return take_line(nl, nl + 1);
         }
         scanned_ = in_.size();
-        if (!dropping_ && in_.size() - in_pos_ > max_line_bytes) {
+        if (!dropping_ && in_.size() - in_pos_ > limit_) {
             refuse_line();
             dropping_ = true;
             dropped_ = 0;

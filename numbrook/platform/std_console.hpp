@@ -12,8 +12,9 @@
 
 namespace numbrook {
 
-// The longest line read: a longer one is refused with too_long_line_error and the prompt is
-// written again; the rest of it, up to its line break, is dropped.
+// The longest line read (unless a read asks for more): a longer one is refused with
+// too_long_line_error (the limit in it being the one in force) and the prompt is written again;
+// the rest of it, up to its line break, is dropped.
 inline constexpr std::size_t max_line_bytes = std::size_t{1} << 20;
 inline constexpr std::string_view too_long_line_error =
     "[Error] Input line longer than 1048576 bytes; it was discarded\n";
@@ -40,6 +41,8 @@ class StdConsole : public Console {
     ~StdConsole() override;
     void write(std::string_view text) override;
     std::optional<std::string> read_line() override;
+    // read_line() with the longest line raised to `most` bytes for this line.
+    std::optional<std::string> read_line_within(std::size_t most) override;
     // On a terminal: the line read key by key, on_first_key called at its first byte.
     std::optional<std::string> read_answer(const std::function<void()>& on_first_key) override;
     void flush() override;
@@ -48,8 +51,13 @@ class StdConsole : public Console {
     std::optional<OutputFault> output_fault() const override { return fault_; }
     // open_key_line (key_line.hpp) on this console's terminal, after discard_typed_ahead().
     std::unique_ptr<KeyLine> key_line() override;
+    bool typed_at_terminal() const override { return terminal_.input_is_terminal(); }
+    bool shows_at_terminal() const override;
     // The terminal's interrupt flag.
     bool interrupted() const override { return terminal_.interrupted(); }
+    std::optional<Size> screen_size() const override;
+    // At a terminal: the text through the pager (platform/pager.hpp).
+    bool page(std::string_view text) override;
 
   private:
     std::string take_line(std::size_t end, std::size_t next);
@@ -66,14 +74,15 @@ class StdConsole : public Console {
 
     Terminal& terminal_;
     std::string out_;
-    std::string last_line_;          // what was written after the last line break
-    unsigned shown_at_ = 0;          // the terminal's continues when output was last written
-    std::string in_;                 // bytes read and not yet taken from in_pos_ on
-    std::unique_ptr<char[]> chunk_;  // where a read lands, made at the first
-    std::size_t in_pos_ = 0;         // start of the next line in in_
-    std::size_t scanned_ = 0;        // in_ holds no line break from in_pos_ up to here
-    bool dropping_ = false;          // the rest of a refused line is dropped up to its line break
-    std::size_t dropped_ = 0;        // bytes of it dropped so far
+    std::string last_line_;               // what was written after the last line break
+    unsigned shown_at_ = 0;               // the terminal's continues when output was last written
+    std::size_t limit_ = max_line_bytes;  // the longest line read now
+    std::string in_;                      // bytes read and not yet taken from in_pos_ on
+    std::unique_ptr<char[]> chunk_;       // where a read lands, made at the first
+    std::size_t in_pos_ = 0;              // start of the next line in in_
+    std::size_t scanned_ = 0;             // in_ holds no line break from in_pos_ up to here
+    bool dropping_ = false;    // the rest of a refused line is dropped up to its line break
+    std::size_t dropped_ = 0;  // bytes of it dropped so far
     bool eof_ = false;
     std::optional<OutputFault> fault_;  // set by the first write that failed
     // Key mode, on while an answer is read key by key: the terminal's own editing keys, the

@@ -1,9 +1,7 @@
 #include "numbrook/program/command_history.hpp"
 
-#include <functional>
-
 #include "numbrook/records/history_header.hpp"
-#include "numbrook/ui/progress_line.hpp"
+#include "numbrook/screens/upgrade_progress.hpp"
 
 namespace numbrook {
 
@@ -31,14 +29,13 @@ bool CommandHistory::look() {
 
 History* CommandHistory::get() {
     if (history_ || refused_ || missing_) return history_.get();
-    ProgressLine progress(out_, clock_, "Updating the history");
+    UpgradeLine upgrade(out_, clock_, input_);
     const sql::BusyWait wait{[this] { return input_.interrupted(); },
                              [this] {
                                  out_.write(history_wait_line);
                                  out_.flush();
                              }};
-    OpenedHistory opening = History::open(files_, access_, std::ref(progress), wait);
-    progress.finish();
+    OpenedHistory opening = History::open(files_, access_, &upgrade, wait);
     history_ = std::move(opening.history);
     missing_ = opening.missing;
     if (!opening.problem.empty()) say(opening.problem);

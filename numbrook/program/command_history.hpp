@@ -19,9 +19,10 @@ class CommandHistory : public GameLog {
   public:
     // The history of the program's folder in files, for access; its problems are written to
     // out as one line each, followed by "; " and otherwise when otherwise is not empty. An
-    // older history brought up to date on opening shows how far it has come on out, once that
-    // has taken a second by the clock. While another Numbrook holds the history, it is waited
-    // for with history_wait_line on out after about half a second, until Ctrl-C on input.
+    // older history upgraded on opening shows how far it has come on out once that has taken
+    // a second by the clock (screens/upgrade_progress.hpp), and Ctrl-C on input stops it (the
+    // history is then not used). While another Numbrook holds the history, it is waited for
+    // with history_wait_line on out after about half a second, until Ctrl-C on input.
     CommandHistory(Files& files, HistoryAccess access, Console& out, std::string otherwise,
                    Clock& clock, const Console& input);
 

@@ -2,6 +2,7 @@
 
 #include "numbrook/program/command_history.hpp"
 #include "numbrook/program/startup.hpp"
+#include "numbrook/records/coach_bar.hpp"
 #include "numbrook/records/history_csv.hpp"
 #include "numbrook/records/history_import.hpp"
 #include "numbrook/records/history_report.hpp"
@@ -69,8 +70,13 @@ int stats_command(App& app, const CommandLine& command, Started& started) {
         return read ? 0 : 1;
     }
     const LocalTime now = app.calendar.now();
+    const std::int64_t today = day_number(now.year, now.month, now.day);
+    // Fluency is read against the player's bar; the facts due by the end of the local day.
+    const Noted<double> bar = load_bar(app.files);
+    if (!bar.notice.empty()) errors.write(bar.notice + "\n");
+    const double due_by = static_cast<double>((today + 1) * 86400 - now.utc_offset_minutes * 60);
     const Result<ProgressReport> rep =
-        progress_report(h, command.since, day_number(now.year, now.month, now.day));
+        progress_report(h, ReportAsk{command.since, today, due_by, bar.value});
     if (!rep) {
         errors.write("[Error] Could not read the history (" + rep.reason() + ")\n");
         return 1;

@@ -163,76 +163,182 @@ Status FactRecorder::add(const Fact& f, std::int64_t digits, const FactAnswer& a
     return put_fact(put_, fact, digits);
 }
 
-Status replay_facts(sql::Database& db, const ReplayProgress& progress) {
-    const Result<std::int64_t> total = db.query_int("SELECT total(questions) FROM sessions");
-    if (!total) return total.failure();
-    Result<sql::Statement> rounds = db.prepare(
-        "SELECT s.id, s.played_at, s.local_day, r.operation, r.operand1, r.operand2, r.digits, "
-        "r.right, r.seconds, r.thinking, r.bar FROM sessions s JOIN rounds r ON r.session_id = "
-        "s.id ORDER BY s.played_at, s.id, r.number");
-    if (!rounds) return std::move(rounds).failure();
+namespace {
+
+// A batch replays about this many answers, in whole sessions.
+constexpr std::int64_t replayed_per_batch = 1000000;
+
+// The replay of every answer, in batches of sessions in the order played. The facts stay in
+// memory from batch to batch; those a batch changed are written at its end, and after a stop
+// the table is read back once.
+class FactsReplay : public BatchedStep {
+  public:
+    explicit FactsReplay(std::int64_t per_batch = replayed_per_batch) : per_batch_(per_batch) {}
+
+    Result<std::int64_t> total(sql::Database& db) override {
+        return db.query_int("SELECT total(questions) FROM sessions");
+    }
+
+    Result<Batch> next(sql::Database& db, const StepPlace& place, std::int64_t done,
+                       bool follows) override {
+        if (Status s = prepare(db); !s) return std::move(s).failure();
+        // The place is the played_at and id of the last session replayed; ids start at 1.
+        const bool started = place.second != 0;
+        if (!follows && started)
+            if (Status s = load(); !s) return std::move(s).failure();
+        sql::Statement& sessions = started ? later_sessions_ : first_sessions_;
+        if (started) sessions.bind(1, place.first).bind(2, place.second);
+        Batch b{place, done, false};
+        std::int64_t answers = 0, seen = 0;
+        Result<bool> row = sessions.step();
+        for (; row && *row && answers < per_batch_; row = sessions.step()) {
+            const std::int64_t id = sessions.int64(0), at = sessions.int64(1);
+            const Result<std::int64_t> n = replay_session(id, at, sessions.int64(2));
+            if (!n) {
+                sessions.reset();
+                return n.failure();
+            }
+            answers += *n;
+            ++seen;
+            b.place = {at, id};
+        }
+        sessions.reset();
+        if (!row) return row.failure();
+        for (auto& [text, known] : facts_) {
+            if (!known.dirty) continue;
+            if (Status s = put_fact(put_, known.fact, known.digits); !s)
+                return std::move(s).failure();
+            known.dirty = false;
+        }
+        b.done = done + answers;
+        b.last = seen == 0;
+        return b;
+    }
+
+  private:
     struct Known {
         FactMemory fact;
         std::int64_t digits;
+        bool dirty = false;
     };
-    std::unordered_map<std::string, Known> facts;
-    // One session's rounds at a time: each one's moment is its session's end less the rounds
-    // after it, whether they were facts or not.
+    // One round of a session: its fact (none for a round that is no fact) and answer.
     struct Asked {
-        std::optional<Fact> fact;  // none for a round that is no fact
+        std::optional<Fact> fact;
         std::int64_t digits;
         FactAnswer answer;
     };
-    std::vector<Asked> session;
-    std::int64_t session_id = -1, done = 0;
-    const auto replay_session = [&] {
+
+    Status prepare(sql::Database& db) {
+        if (db_ == &db) return {};
+        const std::pair<sql::Statement*, std::string> statements[] = {
+            {&first_sessions_,
+             "SELECT id, played_at, local_day FROM sessions ORDER BY played_at, id"},
+            {&later_sessions_,
+             "SELECT id, played_at, local_day FROM sessions WHERE (played_at, id) > (?1, ?2) "
+             "ORDER BY played_at, id"},
+            {&rounds_,
+             "SELECT operation, operand1, operand2, digits, right, seconds, thinking, bar FROM "
+             "rounds WHERE session_id = ? ORDER BY number"},
+            {&all_, std::string("SELECT operation, operand1, operand2, digits, ") + state_columns +
+                        " FROM facts"},
+            {&put_, put_statement()},
+        };
+        for (const auto& [st, text] : statements) {
+            Result<sql::Statement> prepared = db.prepare(text);
+            if (!prepared) return std::move(prepared).failure();
+            *st = std::move(*prepared);
+        }
+        db_ = &db;
+        return {};
+    }
+
+    // The facts written so far, after a stop.
+    Status load() {
+        facts_.clear();
+        Result<bool> row = all_.step();
+        for (; row && *row; row = all_.step()) {
+            const std::optional<Operation> op = operation_of_sign(all_.text(0));
+            if (!op) continue;
+            Fact f{*op, std::string(all_.text(1)), std::string(all_.text(2))};
+            std::string text = fact_text(f);
+            if (std::optional<FactMemory> state = read_state(all_, 4, std::move(f)))
+                facts_[std::move(text)] = Known{std::move(*state), all_.int64(3), false};
+        }
+        all_.reset();
+        if (!row) return std::move(row).failure();
+        return {};
+    }
+
+    // Replays the session's rounds, each answered at the session's end less the rounds after
+    // it, whether they were facts or not; the number of rounds.
+    Result<std::int64_t> replay_session(std::int64_t id, std::int64_t played_at, std::int64_t day) {
+        rounds_.bind(1, id);
+        Result<bool> row = rounds_.step();
+        for (; row && *row; row = rounds_.step()) {
+            Asked a{std::nullopt, rounds_.int64(3), {}};
+            const double seconds = rounds_.real(5);
+            a.answer.seconds = finite(seconds) && seconds >= 0 ? seconds : 0;
+            a.answer.at = static_cast<double>(played_at);
+            const std::optional<Operation> op =
+                rounds_.is_null(0) ? std::nullopt : operation_of_sign(rounds_.text(0));
+            // Questions beyond what a player drills are no facts.
+            if (op && a.digits <= drill_digits && decimal(rounds_.text(1)) &&
+                decimal(rounds_.text(2)) && finite(seconds) && seconds >= 0) {
+                Fact f{*op, std::string(rounds_.text(1)), std::string(rounds_.text(2))};
+                if (fact_answer(f)) a.fact = std::move(f);
+            }
+            a.answer.right = rounds_.int64(4) != 0;
+            if (!rounds_.is_null(6)) a.answer.thinking = rounds_.real(6);
+            a.answer.day = day;
+            a.answer.bar = rounds_.is_null(7) ? default_bar : rounds_.real(7);
+            if (!(a.answer.bar > 0) || !finite(a.answer.bar)) a.answer.bar = default_bar;
+            session_.push_back(std::move(a));
+        }
+        rounds_.reset();
+        if (!row) return std::move(row).failure();
         double later = 0;
-        for (auto r = session.rbegin(); r != session.rend(); ++r) {
+        for (auto r = session_.rbegin(); r != session_.rend(); ++r) {
             r->answer.at -= later;
             later += r->answer.seconds;
         }
-        for (Asked& r : session) {
+        for (Asked& r : session_) {
             if (!r.fact) continue;
             auto [it, fresh] =
-                facts.try_emplace(fact_text(*r.fact), Known{{*r.fact, {}, {}, 0}, r.digits});
+                facts_.try_emplace(fact_text(*r.fact), Known{{*r.fact, {}, {}, 0}, r.digits});
             (void)fresh;
             record_answer(it->second.fact, r.answer);
+            it->second.dirty = true;
         }
-        session.clear();
-    };
-    Result<bool> row = rounds->step();
-    for (; row && *row; row = rounds->step()) {
-        if (rounds->int64(0) != session_id) {
-            replay_session();
-            session_id = rounds->int64(0);
-        }
-        if (++done % 100000 == 0 && progress) progress(done, *total);
-        Asked a{std::nullopt, rounds->int64(6), {}};
-        const double seconds = rounds->real(8);
-        a.answer.seconds = finite(seconds) && seconds >= 0 ? seconds : 0;
-        a.answer.at = static_cast<double>(rounds->int64(1));
-        const std::optional<Operation> op =
-            rounds->is_null(3) ? std::nullopt : operation_of_sign(rounds->text(3));
-        if (op && decimal(rounds->text(4)) && decimal(rounds->text(5)) && finite(seconds) &&
-            seconds >= 0) {
-            Fact f{*op, std::string(rounds->text(4)), std::string(rounds->text(5))};
-            if (fact_answer(f)) a.fact = std::move(f);
-        }
-        a.answer.right = rounds->int64(7) != 0;
-        if (!rounds->is_null(9)) a.answer.thinking = rounds->real(9);
-        a.answer.day = rounds->int64(2);
-        a.answer.bar = rounds->is_null(10) ? default_bar : rounds->real(10);
-        if (!(a.answer.bar > 0) || !finite(a.answer.bar)) a.answer.bar = default_bar;
-        session.push_back(std::move(a));
+        const auto n = static_cast<std::int64_t>(session_.size());
+        session_.clear();
+        return n;
     }
-    if (!row) return std::move(row).failure();
-    replay_session();
-    if (progress) progress(*total, *total);
-    Result<sql::Statement> put = db.prepare(put_statement());
-    if (!put) return std::move(put).failure();
-    for (const auto& [key, known] : facts)
-        if (Status s = put_fact(*put, known.fact, known.digits); !s) return s;
-    return {};
+
+    std::int64_t per_batch_;
+    sql::Database* db_ = nullptr;
+    sql::Statement first_sessions_, later_sessions_, rounds_, all_, put_;
+    std::unordered_map<std::string, Known> facts_;
+    std::vector<Asked> session_;
+};
+
+}  // namespace
+
+std::unique_ptr<BatchedStep> facts_replay() {
+    return std::make_unique<FactsReplay>();
+}
+
+Status replay_facts(sql::Database& db) {
+    // One batch: every fact written once, at the end.
+    FactsReplay replay(std::numeric_limits<std::int64_t>::max());
+    StepPlace place;
+    std::int64_t done = 0;
+    for (bool follows = false;; follows = true) {
+        Result<Batch> b = replay.next(db, place, done, follows);
+        if (!b) return std::move(b).failure();
+        if (b->last) return {};
+        place = b->place;
+        done = b->done;
+    }
 }
 
 namespace {

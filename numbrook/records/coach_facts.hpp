@@ -4,11 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "numbrook/game/coach_scheduler.hpp"
+#include "numbrook/records/history_migration.hpp"
 #include "numbrook/records/history_session.hpp"
 #include "numbrook/records/sqlite.hpp"
 
@@ -18,9 +19,6 @@ class History;
 
 // The table of facts, as history version 5 has it.
 extern const char* const facts_schema;
-
-// Told now and then how far a long step has come: the answers replayed and their number.
-using ReplayProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 
 // Writes answers into the table of facts.
 class FactRecorder {
@@ -36,9 +34,14 @@ class FactRecorder {
 };
 
 // Fills the empty table of facts by replaying every Normal-mode answer of the history in the
-// order given, each at its moment (its session's end less the rounds after it) and held to the
-// bar it was asked with (the default bar for games).
-Status replay_facts(sql::Database& db, const ReplayProgress& progress = {});
+// order played, each at its moment (its session's end less the rounds after it) and held to the
+// bar it was asked with (the default bar for games); questions of operands beyond
+// drill_digits are no facts.
+Status replay_facts(sql::Database& db);
+// The same replay as a step of the history's upgrade (history_migration.hpp): in batches of
+// sessions in the order played, the facts a batch changed written at its end with its place,
+// so that a stop or a kill goes on where it was.
+std::unique_ptr<BatchedStep> facts_replay();
 
 // The most facts a session reads: more than a day of questions.
 inline constexpr std::int64_t session_facts = 20000;

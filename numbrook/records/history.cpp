@@ -193,7 +193,7 @@ std::string history_kind_problem(FileKind kind) {
     return std::string("[Error] ") + history_path + " " + what;
 }
 
-OpenedHistory History::open(Files& files, HistoryAccess access, const ReplayProgress& progress,
+OpenedHistory History::open(Files& files, HistoryAccess access, UpgradeWatch* watch,
                             sql::BusyWait wait) {
     OpenedHistory opened;
     const FileKind kind = files.kind(history_path);
@@ -218,18 +218,18 @@ OpenedHistory History::open(Files& files, HistoryAccess access, const ReplayProg
     }
     std::unique_ptr<History> h(new History());
     h->db_.wait_when_busy(std::move(wait));
-    return set_up(std::move(h), files.root() + "/" + history_path, access, progress, head);
+    return set_up(std::move(h), files.root() + "/" + history_path, access, watch, head);
 }
 
 OpenedHistory History::open_path(const std::string& path, HistoryAccess access,
-                                 const ReplayProgress& progress, sql::BusyWait wait) {
+                                 UpgradeWatch* watch, sql::BusyWait wait) {
     std::unique_ptr<History> h(new History());
     h->db_.wait_when_busy(std::move(wait));
-    return set_up(std::move(h), path, access, progress, {});
+    return set_up(std::move(h), path, access, watch, {});
 }
 
 OpenedHistory History::set_up(std::unique_ptr<History> h, const std::string& path,
-                              HistoryAccess access, const ReplayProgress& progress,
+                              HistoryAccess access, UpgradeWatch* watch,
                               std::string_view head) {
     const bool record = access == HistoryAccess::Record;
     OpenedHistory opened;
@@ -293,7 +293,7 @@ OpenedHistory History::set_up(std::unique_ptr<History> h, const std::string& pat
     if (s) s = db.exec("PRAGMA synchronous=FULL");
     // Every transaction rewrites the first page, so that the log tells whose it is.
     db.before_each_commit("PRAGMA application_id=" + std::to_string(history_application_id));
-    if (s && m.version < history_version) s = h->migrate(progress);
+    if (s && m.version < history_version) s = h->migrate(watch);
     if (s) s = h->prepare_writes();
     if (!s) return problem(s.failure(), "prepared");
     // What a program before this one could not copy into the file (its disk was full) is

@@ -8,10 +8,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "numbrook/records/coach_facts.hpp"
 #include "numbrook/records/game_log.hpp"
+#include "numbrook/records/history_migration.hpp"
 #include "numbrook/records/history_session.hpp"
+#include "numbrook/records/history_summaries.hpp"
 #include "numbrook/records/sqlite.hpp"
 #include "numbrook/seams/files.hpp"
 
@@ -20,10 +23,11 @@ namespace numbrook {
 // The history file, relative to the program's folder.
 inline constexpr const char* history_path = "data/history.sqlite3";
 // The schema this program writes (PRAGMA user_version).
-inline constexpr std::int64_t history_version = 6;
+inline constexpr std::int64_t history_version = 7;
 // The oldest schema the report can read (version 2 adds only the coach's facts, version 3 only
 // the time to the first key of a round, version 5 the coach's facts as its memory model keeps
-// them and each round's bar, version 6 the sprints).
+// them and each round's bar, version 6 the sprints, version 7 the summaries by day, which the
+// report counts aside for an older file).
 inline constexpr std::int64_t oldest_readable_version = 1;
 
 // Marks the file as a Numbrook history (PRAGMA application_id): "NBRK".
@@ -43,14 +47,15 @@ class History : public GameLog {
     // reading, with its problem line). Read opens a history in a folder that cannot be
     // written too, and leaves no file behind. Another Numbrook that holds the file is waited
     // for as `wait` says; an interrupted wait opens nothing and tells nothing.
-    // An older history opened for recording is brought up to date first, which may take long
-    // on a long history: `progress` is told now and then how far it has come.
-    static OpenedHistory open(Files& files, HistoryAccess access,
-                              const ReplayProgress& progress = {}, sql::BusyWait wait = {});
+    // An older history opened for recording is upgraded first, shown to `watch` when given
+    // (history_migration.hpp); an upgrade stopped by Ctrl-C opens nothing, as an interrupted
+    // wait.
+    static OpenedHistory open(Files& files, HistoryAccess access, UpgradeWatch* watch = nullptr,
+                              sql::BusyWait wait = {});
     // The same for a database file at an absolute path, without the checks of what stands in
     // its place (benchmarks).
     static OpenedHistory open_path(const std::string& path, HistoryAccess access,
-                                   const ReplayProgress& progress = {}, sql::BusyWait wait = {});
+                                   UpgradeWatch* watch = nullptr, sql::BusyWait wait = {});
 
     ~History() override;
     // Copies the log into the history file and closes it. A failure (a full disk, a file size
@@ -76,10 +81,9 @@ class History : public GameLog {
     // The checks and the setting up of an open connection.
     // head: the file's first bytes, as read before it was opened (empty when unknown).
     static OpenedHistory set_up(std::unique_ptr<History> h, const std::string& path,
-                                HistoryAccess access, const ReplayProgress& progress,
-                                std::string_view head);
-    // Creates or brings the schema up to history_version.
-    Status migrate(const ReplayProgress& progress);
+                                HistoryAccess access, UpgradeWatch* watch, std::string_view head);
+    // Creates or brings the schema up to history_version (history_schema.cpp).
+    Status migrate(UpgradeWatch* watch);
     // Prepares the statements of add().
     Status prepare_writes();
     // The id of the setup, inserted when new.
@@ -93,6 +97,7 @@ class History : public GameLog {
     sql::Statement insert_setup_, find_setup_, insert_session_, insert_round_, add_time_, add_day_,
         add_best_, add_slow_, trim_slow_, add_miss_, find_source_, insert_sprint_;
     FactRecorder facts_;
+    DaySummaries summaries_;
 };
 
 // How an opening went: the history when it can be read, and what to tell the player.
@@ -101,8 +106,15 @@ struct [[nodiscard]] OpenedHistory {
     std::string problem;               // one "[Error] ..." line; "" when there is none
     bool missing = false;              // Read: no history file yet
     bool writable = false;             // games can be recorded
-    bool interrupted = false;          // the player ended the wait for another Numbrook
+    bool interrupted = false;  // the player ended the wait for another Numbrook, or the upgrade
 };
+
+// The steps that bring a history of any version to history_version, in order.
+std::vector<MigrationStep> history_steps();
+// For a history older than version 7 read as it is: its summaries by day counted from its
+// rounds into TEMP tables of the connection (the file is left as it is), where the report
+// reads them as it reads a newer history's.
+Status count_day_summaries_aside(sql::Database& db);
 
 // "[Error] {path} ..." for the kind of what stands there, when it is no regular file or
 // missing; "" otherwise.

@@ -165,9 +165,18 @@ Status ImportedGame::each(const std::function<Status(const HistoryRound&)>& use)
                 r.expected->assign(own(expected));
             if (operation != 0) {
                 r.operation = static_cast<Operation>(operation - 1);
-                r.operand1.assign(in1 != 0 ? q.substr(in1 - 1, operand1) : own(operand1));
-                r.operand2.assign(in2 != 0 ? q.substr(in2 - 1, operand2) : own(operand2));
+                const std::string_view a = in1 != 0 ? q.substr(in1 - 1, operand1) : own(operand1);
+                const std::string_view b = in2 != 0 ? q.substr(in2 - 1, operand2) : own(operand2);
                 r.digits = static_cast<std::int64_t>(digits);
+                // As history_round: the operands of a question beyond what a player drills are
+                // in its text alone.
+                if (r.digits <= drill_digits) {
+                    r.operand1.assign(a);
+                    r.operand2.assign(b);
+                } else {
+                    r.operand1.clear();
+                    r.operand2.clear();
+                }
             } else {
                 r.operation.reset();
                 r.operand1.clear();

@@ -1,13 +1,54 @@
 #include "numbrook/records/history_session.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "numbrook/game/coach_fact.hpp"
 #include "numbrook/game/question.hpp"
 #include "numbrook/game/question_text.hpp"
 
 namespace numbrook {
 
 namespace {
+
+// A Normal question exactly as the game writes it: "A S B = ?? " with single spaces.
+struct NormalText {
+    Operation op = Operation::Add;
+    std::string_view operand1, operand2;
+    std::size_t digits1 = 0, digits2 = 0;  // signs aside
+};
+
+// The digits of a whole number in the game's decimal form ("0", or an optional "-" and digits
+// without a leading zero); nothing for any other text.
+std::optional<std::size_t> canonical_digits(std::string_view t) {
+    const bool negative = t.starts_with('-');
+    if (negative) t.remove_prefix(1);
+    if (t.empty() || (t[0] == '0' && (t.size() > 1 || negative))) return std::nullopt;
+    for (char c : t)
+        if (c < '0' || c > '9') return std::nullopt;
+    return t.size();
+}
+
+std::optional<NormalText> normal_text(std::string_view q) {
+    constexpr std::string_view tail = " = ?? ";
+    if (!q.ends_with(tail)) return std::nullopt;
+    q.remove_suffix(tail.size());
+    const std::size_t first = q.find(' ');
+    if (first == std::string_view::npos) return std::nullopt;
+    const std::size_t second = q.find(' ', first + 1);
+    if (second == std::string_view::npos) return std::nullopt;
+    NormalText n;
+    n.operand1 = q.substr(0, first);
+    n.operand2 = q.substr(second + 1);
+    const std::optional<Operation> op = operation_of_sign(q.substr(first + 1, second - first - 1));
+    const std::optional<std::size_t> d1 = canonical_digits(n.operand1),
+                                     d2 = canonical_digits(n.operand2);
+    if (!op || !d1 || !d2) return std::nullopt;
+    n.op = *op;
+    n.digits1 = *d1;
+    n.digits2 = *d2;
+    return n;
+}
 
 // A config number as decimal when it is a whole number, else as typed.
 std::string setup_number(const ConfigNumber& n) {
@@ -29,6 +70,12 @@ const char* session_kind_name(SessionKind kind) {
     return "classic";
 }
 
+std::optional<SessionKind> session_kind_of(std::string_view name) {
+    for (SessionKind k : {SessionKind::Classic, SessionKind::Coach, SessionKind::Sprint})
+        if (name == session_kind_name(k)) return k;
+    return std::nullopt;
+}
+
 HistorySetup history_setup(const GameConfig& c) {
     HistorySetup s;
     s.rounds = setup_number(c.noround);
@@ -39,14 +86,33 @@ HistorySetup history_setup(const GameConfig& c) {
     return s;
 }
 
+bool drillable(std::string_view question) {
+    std::int64_t run = 0;
+    for (char c : question) {
+        run = c >= '0' && c <= '9' ? run + 1 : 0;
+        if (run > drill_digits) return false;
+    }
+    return true;
+}
+
 HistoryRound history_round(std::string question, std::string typed,
                            std::optional<std::string> expected, bool right, double seconds) {
     HistoryRound h;
-    if (const std::optional<QuestionParts> q = read_question(question); q && !q->bracket) {
+    if (const std::optional<NormalText> n = normal_text(question)) {
+        // The game's own form, read without converting the numbers (which may be huge).
+        h.operation = n->op;
+        h.digits = static_cast<std::int64_t>(std::max(n->digits1, n->digits2));
+        if (h.digits <= drill_digits) {
+            h.operand1 = std::string(n->operand1);
+            h.operand2 = std::string(n->operand2);
+        }
+    } else if (const std::optional<QuestionParts> q = read_question(question); q && !q->bracket) {
         h.operation = q->op1;
-        h.operand1 = whole_text(q->n1);
-        h.operand2 = whole_text(q->n2);
         h.digits = static_cast<std::int64_t>(operand_digits(*q));
+        if (h.digits <= drill_digits) {
+            h.operand1 = whole_text(q->n1);
+            h.operand2 = whole_text(q->n2);
+        }
     }
     h.question = std::move(question);
     h.typed = std::move(typed);
@@ -90,7 +156,7 @@ std::int64_t local_day(std::int64_t played_at, std::int64_t utc_offset) {
     return local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
 }
 
-std::string day_text(std::int64_t day) {
+CivilDate civil_date(std::int64_t day) {
     // Howard Hinnant's civil_from_days.
     const std::int64_t z = day + 719468;
     const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
@@ -100,11 +166,24 @@ std::string day_text(std::int64_t day) {
     const std::int64_t mp = (5 * doy + 2) / 153;
     const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
     const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+    return {yoe + era * 400 + (m <= 2 ? 1 : 0), m, d};
+}
+
+std::string day_text(std::int64_t day) {
+    const CivilDate c = civil_date(day);
     char buf[72];
-    std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld", static_cast<long long>(y),
-                  static_cast<long long>(m), static_cast<long long>(d));
+    std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld", static_cast<long long>(c.year),
+                  static_cast<long long>(c.month), static_cast<long long>(c.day));
     return buf;
+}
+
+std::int64_t month_start(std::int64_t day) {
+    return day - (civil_date(day).day - 1);
+}
+
+std::int64_t year_start(std::int64_t day) {
+    const CivilDate c = civil_date(day);
+    return day_number(static_cast<int>(c.year), 1, 1);
 }
 
 std::optional<std::int64_t> read_day_text(std::string_view text) {

@@ -16,11 +16,20 @@
 
 namespace numbrook {
 
+// The most digits of an operand a player drills: the history keeps facts and missed questions
+// only for questions whose operands have at most this many (the question itself, with its
+// operands, is always kept).
+inline constexpr std::int64_t drill_digits = 6;
+// Whether no run of digits in the question text is longer than drill_digits.
+bool drillable(std::string_view question);
+
 // One question of a session.
 struct HistoryRound {
-    std::string question;                 // as shown, ending " = ?? "
-    std::optional<Operation> operation;   // Normal-mode questions: the one operation
-    std::string operand1, operand2;       // Normal-mode questions: the operands in decimal
+    std::string question;                // as shown, ending " = ?? "
+    std::optional<Operation> operation;  // Normal-mode questions: the one operation
+    // Normal-mode questions of operands of at most drill_digits digits: the operands in
+    // decimal (empty for larger ones, which the question holds).
+    std::string operand1, operand2;
     std::int64_t digits = 0;              // Normal-mode questions: digits of the larger operand
     std::string typed;                    // the line typed, verbatim
     std::optional<std::string> expected;  // the answer the game expected, when known
@@ -54,6 +63,8 @@ struct HistorySprint {
     // Field by field.
     bool operator==(const HistorySprint&) const = default;
 };
+// The kind of a stored name; nothing for any other text.
+std::optional<SessionKind> session_kind_of(std::string_view name);
 
 // The setup of a classic game, in the form that makes identical setups equal.
 struct HistorySetup {
@@ -111,6 +122,14 @@ std::int64_t day_number(int year, int month, int day);
 std::int64_t local_day(std::int64_t played_at, std::int64_t utc_offset);
 // "YYYY-MM-DD" of a day number.
 std::string day_text(std::int64_t day);
+// The year, month (1..12) and day of the month of a day number.
+struct CivilDate {
+    std::int64_t year = 1970, month = 1, day = 1;
+};
+CivilDate civil_date(std::int64_t day);
+// The day number of the first day of the day's month, and of its year.
+std::int64_t month_start(std::int64_t day);
+std::int64_t year_start(std::int64_t day);
 // The day number of a "YYYY-MM-DD" text of a real date; nothing for anything else.
 std::optional<std::int64_t> read_day_text(std::string_view text);
 // Seconds since 1970 UTC of a local time.

@@ -9,13 +9,6 @@ namespace numbrook {
 
 namespace {
 
-// The time in hundredths of a second, the unit of the time summary.
-std::int64_t centis_of(double seconds) {
-    if (!(seconds >= 0)) return 0;
-    if (seconds > 1e12) return static_cast<std::int64_t>(1e14);
-    return std::llround(seconds * 100);
-}
-
 // The rounds a session holds.
 class HeldRounds : public RoundSource {
   public:
@@ -43,8 +36,8 @@ Status History::prepare_writes() {
          "AND mode=?"},
         {&insert_session_,
          "INSERT INTO sessions(kind, played_at, utc_offset, local_day, setup_id, questions, "
-         "right, accuracy, score, total_time, median_time, rank, source) "
-         "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)"},
+         "right, accuracy, score, total_time, median_time, rank, source, right_median, counts) "
+         "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"},
         {&insert_round_,
          "INSERT INTO rounds(session_id, number, question, operation, operand1, operand2, "
          "digits, typed, expected, right, seconds, thinking, bar) "
@@ -86,6 +79,7 @@ Status History::prepare_writes() {
         if (!prepared) return std::move(prepared).failure();
         *st = std::move(*prepared);
     }
+    if (Status s = summaries_.prepare(db_); !s) return s;
     return facts_.prepare(db_);
 }
 
@@ -113,7 +107,7 @@ Status History::add_facts(const HistorySession& s, const RoundSource& rounds, st
     });
     return rounds.each([&](const HistoryRound& r) -> Status {
         later -= r.seconds;
-        if (!r.operation) return {};
+        if (!r.operation || r.digits > drill_digits) return {};
         const FactAnswer a{r.right,    r.seconds,
                            r.thinking, static_cast<double>(s.played_at) - std::max(0.0, later),
                            day,        r.target.value_or(default_bar)};
@@ -139,18 +133,36 @@ Status History::add_rows(const HistorySession& s, const RoundSource& rounds) {
     if (s.median_time) in.bind(11, *s.median_time);
     in.bind(12, s.rank);
     if (!s.source.empty()) in.bind(13, s.source);
+    SessionMarks marks;
+    (void)rounds.each([&marks](const HistoryRound& r) -> Status {
+        marks.add(r);
+        return {};
+    });
+    const bool counts = marks.counts();
+    const std::optional<double> median = marks.right_median();
+    if (median) in.bind(14, *median);
+    in.bind(15, std::int64_t{counts});
     if (Status st = in.run(); !st) return st;
     const std::int64_t session = db_.last_insert_rowid();
 
+    const SummarySession summary{session, s.kind,     day,    setup, questions,
+                                 s.right, s.accuracy, counts, median};
+    summaries_.add(summary);
     std::int64_t number = 0;
     const Status added = rounds.each([&](const HistoryRound& r) -> Status {
         ++number;
-        const std::string op = r.operation ? std::string(shown_sign(*r.operation)) : "";
+        const std::string_view op = r.operation ? shown_sign(*r.operation) : "";
         sql::Statement& ir = insert_round_;
-        ir.bind(1, session).bind(2, number).bind(3, r.question);
-        if (r.operation) ir.bind(4, op).bind(5, r.operand1).bind(6, r.operand2).bind(7, r.digits);
-        ir.bind(8, r.typed);
-        if (r.expected) ir.bind(9, *r.expected);
+        // The texts of the round stay as they are while it is written: not copied, as huge
+        // numbers make them megabytes long.
+        ir.bind(1, session).bind(2, number).bind_kept(3, r.question);
+        if (r.operation) {
+            ir.bind(4, op).bind(7, r.digits);
+            // The operands of a question beyond what a player drills are in its text alone.
+            if (r.digits <= drill_digits) ir.bind(5, r.operand1).bind(6, r.operand2);
+        }
+        ir.bind_kept(8, r.typed);
+        if (r.expected) ir.bind_kept(9, *r.expected);
         ir.bind(10, std::int64_t{r.right}).bind(11, r.seconds);
         if (r.thinking) ir.bind(12, *r.thinking);
         if (r.target) ir.bind(13, *r.target);
@@ -160,7 +172,10 @@ Status History::add_rows(const HistorySession& s, const RoundSource& rounds) {
         if (Status st = add_time_.run(); !st) return st;
         add_slow_.bind(1, session).bind(2, number).bind(3, r.seconds);
         if (Status st = add_slow_.run(); !st) return st;
-        if (!r.right) {
+        summaries_.add_round(
+            summary, {number, op, r.digits, r.right, r.seconds, r.question,
+                      r.expected ? std::optional<std::string_view>(*r.expected) : std::nullopt});
+        if (!r.right && drillable(r.question)) {
             add_miss_.bind(1, r.question);
             if (r.expected) add_miss_.bind(2, *r.expected);
             add_miss_.bind(3, session);
@@ -187,7 +202,7 @@ Status History::add_rows(const HistorySession& s, const RoundSource& rounds) {
         add_best_.bind(3, s.accuracy).bind(4, session);
         if (Status st = add_best_.run(); !st) return st;
     }
-    return {};
+    return summaries_.flush();
 }
 
 Status History::add(const HistorySession& s) {

@@ -38,6 +38,64 @@ JsonValue group(const GroupFigures& g, bool by_operation) {
     v.add("right", json_whole(g.right));
     v.add("accuracy", accuracy(g.right, g.questions));
     v.add("median_seconds", number(g.median));
+    v.add("right_median_seconds", g.right_median ? number(*g.right_median) : JsonValue{});
+    return v;
+}
+
+JsonValue share(std::int64_t part, std::int64_t whole) {
+    return accuracy(part, whole);
+}
+
+JsonValue fluency_map(const FluencyMap& m) {
+    JsonValue v = json_object();
+    v.add("operation", json_string(m.operation));
+    v.add("map_facts", json_whole(m.size()));
+    v.add("fluent", json_whole(m.fluent));
+    v.add("fluent_share", share(m.fluent, m.size()));
+    JsonValue rows = json_array(), columns = json_array(), facts = json_array(),
+              beyond = json_array();
+    for (std::int64_t r : m.rows) rows.array.push_back(json_whole(r));
+    for (std::int64_t c : m.columns) columns.array.push_back(json_whole(c));
+    v.add("rows", std::move(rows));
+    v.add("columns", std::move(columns));
+    for (const FactFluency& f : m.facts) {
+        JsonValue fact = json_object();
+        fact.add("operand1", json_string(f.operand1));
+        fact.add("operand2", json_string(f.operand2));
+        fact.add("state", json_string(fluency_name(f.state)));
+        facts.array.push_back(std::move(fact));
+    }
+    v.add("facts", std::move(facts));
+    for (const SizeFluency& z : m.beyond) {
+        JsonValue size = json_object();
+        size.add("digits", json_whole(z.digits));
+        size.add("met", json_whole(z.met));
+        size.add("fluent", json_whole(z.fluent));
+        beyond.array.push_back(std::move(size));
+    }
+    v.add("beyond_map", std::move(beyond));
+    return v;
+}
+
+JsonValue speed(const ProgressReport& rep) {
+    JsonValue v = json_object();
+    v.add("stretch", json_string(stretch_name(rep.stretch)));
+    JsonValue series = json_array();
+    for (const SpeedSeries& s : rep.speed) {
+        JsonValue one = json_object();
+        one.add("operation", json_string(s.operation));
+        JsonValue points = json_array();
+        for (const SpeedPoint& p : s.points) {
+            JsonValue point = json_object();
+            point.add("date", date(p.day));
+            point.add("median_seconds", p.median ? number(*p.median) : JsonValue{});
+            point.add("right", json_whole(p.right));
+            points.array.push_back(std::move(point));
+        }
+        one.add("points", std::move(points));
+        series.array.push_back(std::move(one));
+    }
+    v.add("series", std::move(series));
     return v;
 }
 
@@ -52,11 +110,14 @@ std::string report_json(const ProgressReport& rep) {
     doc.add("right", json_whole(rep.right));
     doc.add("accuracy", accuracy(rep.right, rep.questions));
     JsonValue kinds = json_object();
-    kinds.add(session_kind_name(SessionKind::Classic),
-              json_whole(rep.games - rep.coach_sessions - rep.sprint_sessions));
-    kinds.add(session_kind_name(SessionKind::Coach), json_whole(rep.coach_sessions));
-    kinds.add(session_kind_name(SessionKind::Sprint), json_whole(rep.sprint_sessions));
+    kinds.add("classic", json_whole(rep.sessions.classic));
+    kinds.add("coach", json_whole(rep.sessions.coach));
+    kinds.add("sprint", json_whole(rep.sessions.sprint));
     doc.add("sessions_by_kind", std::move(kinds));
+    doc.add("coach_sessions", json_whole(rep.coach_sessions));
+    doc.add("streak_days", json_whole(rep.streak));
+    doc.add("facts_due_today", json_whole(rep.facts_due));
+    doc.add("bar_seconds", number(rep.bar));
     JsonValue days = json_array();
     for (const DayFigures& d : rep.calendar) {
         JsonValue v = json_object();
@@ -79,6 +140,10 @@ std::string report_json(const ProgressReport& rep) {
         trend.array.push_back(std::move(v));
     }
     doc.add("trend", std::move(trend));
+    doc.add("speed", speed(rep));
+    JsonValue fluency = json_array();
+    for (const FluencyMap& m : rep.fluency) fluency.array.push_back(fluency_map(m));
+    doc.add("fluency", std::move(fluency));
     JsonValue bests = json_array();
     for (const SetupBests& b : rep.bests) {
         JsonValue v = json_object();
@@ -90,8 +155,19 @@ std::string report_json(const ProgressReport& rep) {
         v.add("games", json_whole(b.games));
         v.add("fastest_median_seconds", b.fastest_median ? number(*b.fastest_median) : JsonValue{});
         v.add("fastest_median_date", b.fastest_median ? date(b.fastest_day) : JsonValue{});
-        v.add("best_accuracy", number(b.best_accuracy));
-        v.add("best_accuracy_date", date(b.best_accuracy_day));
+        v.add("best_accuracy", b.best_accuracy ? number(*b.best_accuracy) : JsonValue{});
+        v.add("best_accuracy_date", b.best_accuracy ? date(b.best_accuracy_day) : JsonValue{});
+        v.add("kind", json_string(session_kind_name(b.kind)));
+        v.add("best_score", b.best_score ? json_whole(*b.best_score) : JsonValue{});
+        v.add("best_score_date", b.best_score ? date(b.best_score_day) : JsonValue{});
+        JsonValue scores = json_array();
+        for (const ScorePoint& p : b.scores) {
+            JsonValue point = json_object();
+            point.add("date", date(p.day));
+            point.add("score", json_whole(p.score));
+            scores.array.push_back(std::move(point));
+        }
+        v.add("scores", std::move(scores));
         bests.array.push_back(std::move(v));
     }
     doc.add("personal_bests", std::move(bests));
@@ -104,6 +180,8 @@ std::string report_json(const ProgressReport& rep) {
         v.add("right", json_bool(q.right));
         v.add("seconds", number(q.seconds));
         v.add("date", date(q.day));
+        v.add("answers", json_whole(q.answers));
+        v.add("median_seconds", number(q.median));
         slowest.array.push_back(std::move(v));
     }
     doc.add("slowest", std::move(slowest));

@@ -123,6 +123,11 @@ class Statement {
     Statement& bind(int index, std::int64_t value);
     Statement& bind(int index, double value);
     Statement& bind(int index, std::string_view text);
+    // Binds text that stays as it is until the statement is reset, without copying it (long
+    // texts).
+    Statement& bind_kept(int index, std::string_view text);
+    // Binds bytes as a BLOB (no text encoding).
+    Statement& bind_blob(int index, std::string_view bytes);
     Statement& bind_null(int index);
     // Runs the statement to its next row: true when one is there, false when it is done.
     [[nodiscard]] Result<bool> step();
@@ -136,6 +141,8 @@ class Statement {
     std::int64_t int64(int column) const;
     double real(int column) const;
     std::string_view text(int column) const;
+    // The bytes of a BLOB column (of any column, as SQLite gives them).
+    std::string_view blob(int column) const;
 
   private:
     friend class Database;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "numbrook/game/double_enter.hpp"
 #include "numbrook/game/question.hpp"
 #include "numbrook/game/scoring.hpp"
 
@@ -97,9 +98,23 @@ void countdown(App& app) {
     sc.line(sc.col("GO!!", app.pal.col_lime));
 }
 
+// The answer to the question shown at `shown`: a line as long as its answer is read (huge
+// operands give answers beyond the console's usual limit), and at a terminal an empty line
+// that comes at once is the second press of the Enter before it: dropped, the question shown
+// again.
+std::string read_round_answer(App& app, const Question& q, double shown) {
+    for (;;) {
+        std::optional<std::string> line = app.console.read_line_within(q.answer_text.size());
+        if (!line) throw EndOfInput();
+        if (!line->empty() || !app.console.typed_at_terminal() ||
+            !second_enter(app.clock.now() - shown))
+            return std::move(*line);
+        app.console.write(q.text);
+    }
+}
+
 void play_one_round(App& app, Gen_qna& gen, const ScoringRules& rules, const Whole& n,
                     RoundText& t) {
-    Screen sc = app.screen();
     const Question& q = gen.re_random();
     drop_typed_ahead(app);
     show_status(app, t);
@@ -108,7 +123,8 @@ void play_one_round(App& app, Gen_qna& gen, const ScoringRules& rules, const Who
     append_whole(t.out, n);
     t.out += " :\n";
     t.out += q.text;
-    std::string typed = sc.ask(t.out);
+    app.console.write(t.out);
+    std::string typed = read_round_answer(app, q, start);
     const double end = app.clock.now();
     const bool right = gen.check(typed);
     t.out.clear();

@@ -399,6 +399,19 @@ std::string num_text(const Num& n) {
     return out;
 }
 
+std::string fixed_text(double x, int decimals) {
+    if (std::isnan(x)) return "nan";
+    if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
+    decimals = std::clamp(decimals, 0, 20);
+    // Up to 309 digits before the point and 20 after.
+    char buf[400];
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::fixed, decimals);
+    std::string out(buf, res.ptr);
+    if (x < 0 && out.find_first_not_of("0.") != std::string::npos) out.insert(0, 1, '-');
+    return out;
+}
+
 std::string format_sig(double x, int p) {
     std::string out;
     if (special_text(x, out)) return out;

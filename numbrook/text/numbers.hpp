@@ -171,6 +171,10 @@ std::string float_text(double x);
 void append_float(std::string& out, double x);
 // x brought to two decimal places (exact value, halfway to even); zero keeps x's sign.
 double round2(double x);
+// Fixed notation with exactly `decimals` decimal places (0 to 20) of the exact binary value,
+// halfway to even, never scientific: "100.0", "125.21", "0.00"; "-" only before a value that
+// shows a nonzero digit; "nan", "inf" and "-inf" for those.
+std::string fixed_text(double x, int decimals);
 
 // Whole number from UTF-8 text: optional Unicode white space at both ends, optional
 // sign, digits of any script with single underscores between digits; exact at any

@@ -169,8 +169,9 @@ struct Reading {
     std::string shown;               // the output: "> " before each read
 };
 
-// The console over a file holding input (and one taking the output), in this process.
-Reading read_all(const std::string& input) {
+// The console over a file holding input (and one taking the output), in this process; each
+// read asks for the next limit of `within` (0, or none left: the usual one).
+Reading read_all(const std::string& input, std::vector<std::size_t> within = {}) {
     testing::TempDir dir;
     dir.write("in", input);
     const int in = open((dir.path() + "/in").c_str(), O_RDONLY | O_CLOEXEC);
@@ -181,7 +182,9 @@ Reading read_all(const std::string& input) {
         StdConsole console(terminal);
         for (;;) {
             console.write("> ");
-            std::optional<std::string> line = console.read_line();
+            const std::size_t most = r.lines.size() < within.size() ? within[r.lines.size()] : 0;
+            std::optional<std::string> line =
+                most > 0 ? console.read_line_within(most) : console.read_line();
             if (!line) break;
             r.lines.push_back(std::move(*line));
         }
@@ -274,6 +277,46 @@ TEST(StdConsole, OverLongLinesAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Reading r = read_all(c.input);
+        EXPECT_EQ(r.lines, c.lines);
+        EXPECT_EQ(r.shown, c.shown);
+    }
+}
+
+// A read may ask for a longer line (an answer to a question of huge numbers); the next read
+// is back to the usual limit.
+TEST(StdConsole, AReadMayAskForALongerLine) {
+    const std::size_t two_mib = 2 * max_line_bytes;
+    const std::string answer(two_mib, '7'), over(two_mib + 1, '8');
+    const std::string error(too_long_line_error);
+    const std::string longer = "[Error] Input line longer than 2097152 bytes; it was discarded\n";
+    struct Case {
+        const char* what;
+        std::string input;
+        std::vector<std::size_t> within;
+        std::vector<std::string> lines;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"2 MiB asked", answer + "\nok\n", {two_mib}, {answer, "ok"}, "> > > "},
+        {"less than the usual asked",
+         "ok\n" + over + "\nok\n",
+         {10, 10},
+         {"ok", "ok"},
+         "> > " + error + "> > "},
+        {"over what was asked",
+         over + "\nok\n",
+         {two_mib, two_mib},
+         {"ok"},
+         "> " + longer + "> > "},
+        {"then the usual again",
+         "ok\n" + answer + "\nok\n",
+         {two_mib},
+         {"ok", "ok"},
+         "> > " + error + "> > "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Reading r = read_all(c.input, c.within);
         EXPECT_EQ(r.lines, c.lines);
         EXPECT_EQ(r.shown, c.shown);
     }

@@ -39,7 +39,7 @@ TEST(HistoryProcess, TwoGamesPlayedInAFreshFolderShowInStatsAndItsJson) {
     EXPECT_EQ(report.status, 0);
     EXPECT_EQ(report.error, "");
     for (const char* part : {"Games played     : 2\n", "Questions played : 6 (4 right, 66.7%)\n",
-                             "  3 rounds, 4 - 4, +, normal: 2 games\n", "      2x  4 + 4 = ?? 8\n"})
+                             "  3 rounds, 4 - 4, +, normal: 2 games\n", "      2x  4 + 4 = 8\n"})
         EXPECT_NE(report.output.find(part), std::string::npos) << part << "\n" << report.output;
     EXPECT_EQ(report.output.find('\x1b'), std::string::npos);  // a pipe is no terminal
 
@@ -55,9 +55,14 @@ TEST(HistoryProcess, TwoGamesPlayedInAFreshFolderShowInStatsAndItsJson) {
     EXPECT_EQ(whole("games"), "2");
     EXPECT_EQ(whole("questions"), "6");
     EXPECT_EQ(whole("right"), "4");
+    // Neither game counts for the trend: one answer in three wrong.
     const JsonValue* trend = doc->find("trend");
     ASSERT_NE(trend, nullptr);
-    EXPECT_EQ(trend->array.size(), 2u);
+    EXPECT_EQ(trend->array.size(), 0u);
+    EXPECT_NE(
+        json.output.find("\"sessions_by_kind\": {\"classic\": 2, \"coach\": 0, \"sprint\": 0}"),
+        std::string::npos)
+        << json.output;
     EXPECT_NE(json.output.find("\"most_missed\": [{\"question\": \"4 + 4 = ?? \", \"expected\": "
                                "\"8\", \"misses\": 2}]"),
               std::string::npos)

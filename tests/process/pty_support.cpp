@@ -19,10 +19,10 @@ namespace {
 constexpr auto patience = std::chrono::seconds(60);
 }
 
-PtyProgram::PtyProgram(const std::string& folder, Start start,
-                       const std::vector<std::string>& args) {
+PtyProgram::PtyProgram(const std::string& folder, Start start, const std::vector<std::string>& args,
+                       const std::string& program) {
     if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) return;
-    std::vector<char*> argv{const_cast<char*>(NUMBROOK_BINARY)};
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_ = fork();
@@ -36,7 +36,7 @@ PtyProgram::PtyProgram(const std::string& folder, Start start,
             if (slave_ > 2) ::close(slave_);
         }
         if (chdir(folder.c_str()) != 0) _exit(126);
-        execv(NUMBROOK_BINARY, argv.data());
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     if (start == Start::Job) setpgid(pid_, pid_);  // also here: no signal before the child's

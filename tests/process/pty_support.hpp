@@ -21,9 +21,11 @@ class PtyProgram {
         // orphaned group)
         Job,
     };
-    // Starts the built program with args in folder, with a new pseudo-terminal as its terminal.
+    // Starts the built program (or `program`) with args in folder, with a new pseudo-terminal
+    // as its terminal.
     explicit PtyProgram(const std::string& folder, Start start = Start::Session,
-                        const std::vector<std::string>& args = {});
+                        const std::vector<std::string>& args = {},
+                        const std::string& program = NUMBROOK_BINARY);
     ~PtyProgram();
     PtyProgram(const PtyProgram&) = delete;
     PtyProgram& operator=(const PtyProgram&) = delete;

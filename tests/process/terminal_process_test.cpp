@@ -51,6 +51,31 @@ TEST_F(TerminalGame, KeysTypedBeforeAQuestionAreNoAnswer) {
     EXPECT_TRUE(same_mode(p.mode(), before));
 }
 
+// A second Enter that comes once the next question is shown, within 0.3 s of it, is no answer
+// to it: the question is shown again. The program of a clock that moves a quarter second at
+// each reading makes the times exact: the first empty line comes 0.25 s after its question,
+// the second 0.5 s after, an answer.
+TEST_F(TerminalGame, ASecondEnterJustAfterTheQuestionIsNoAnswer) {
+    PtyProgram p(dir.path(), PtyProgram::Start::Session, {}, NUMBROOK_FIXED_CLOCK_BINARY);
+    const termios before = p.mode();
+    ASSERT_TRUE(p.wait_for("V.0.4.23 Alpha")) << p.output();
+    p.send("s\n2\n4\n04\nq1 2\ns\n");
+    ASSERT_TRUE(p.wait_for("Round 1 :\r\n4 + 4 = ?? ")) << p.output();
+    p.send("8\n");
+    ASSERT_TRUE(p.wait_for("Round 2 :\r\n4 + 4 = ?? ")) << p.output();
+    p.send("\n");
+    ASSERT_TRUE(p.wait_for("\r\n4 + 4 = ?? ")) << p.output();
+    p.send("\n");
+    ASSERT_TRUE(p.wait_for("Wrong!!")) << p.output();
+    EXPECT_EQ(p.output().find("Wrong!!"), p.output().rfind("Wrong!!"));
+    EXPECT_NE(p.output().find("Correct!!"), std::string::npos);
+    p.send("\x03");
+    const int status = p.finish();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(same_mode(p.mode(), before));
+}
+
 // Ctrl-C during the countdown: the program ends there, on a new line, without a question
 // and without a round, points or a file written.
 TEST_F(TerminalGame, CtrlCDuringTheCountdownEndsAtOnce) {

@@ -29,7 +29,7 @@ TEST(HistoryCommands, TwoGamesPlayedShowInTheReportAndItsJson) {
     EXPECT_EQ(f.console.take().find("[Error]"), std::string::npos);
     const std::string report = f.command({"stats"});
     for (const char* part : {"Games played     : 2\n", "Questions played : 6 (4 right, 66.7%)\n",
-                             "  3 rounds, 4 - 4, +, normal: 2 games\n", "      2x  4 + 4 = ?? 8\n"})
+                             "  3 rounds, 4 - 4, +, normal: 2 games\n", "      2x  4 + 4 = 8\n"})
         EXPECT_NE(report.find(part), std::string::npos) << part << "\n" << report;
     EXPECT_EQ(report.find('\x1b'), std::string::npos);
     const std::string json = f.command({"stats", "--json"});

@@ -15,6 +15,7 @@
 #include "support/doubles.hpp"
 #include "support/game_print.hpp"
 #include "support/history_fixture.hpp"
+#include "support/history_versions.hpp"
 #include "support/outcome.hpp"
 
 namespace numbrook::testing {
@@ -32,8 +33,8 @@ struct Recorded {
         dir.write("data/.keep", "");
         h = open(files);
     }
-    static std::unique_ptr<History> open(DiskFiles& files, const ReplayProgress& progress = {}) {
-        OpenedHistory opening = History::open(files, HistoryAccess::Record, progress);
+    static std::unique_ptr<History> open(DiskFiles& files, UpgradeWatch* watch = nullptr) {
+        OpenedHistory opening = History::open(files, HistoryAccess::Record, watch);
         EXPECT_NE(opening.history, nullptr) << opening.problem;
         return std::move(opening.history);
     }
@@ -184,6 +185,8 @@ TEST(CoachFacts, AnOlderHistoryIsCarriedOverByReplayingItsAnswers) {
         Recorded r;
         r.add(sessions);
         const std::vector<FactMemory> fresh = r.facts();
+        // This version's summaries by day go first, then what the case takes back.
+        ASSERT_TRUE(downgrade_history(r.h->database(), 5));
         ASSERT_TRUE(r.h->database().exec(c.downgrade).ok());
         r.h.reset();
         // Reading changes nothing: the report reads the older history as it is.
@@ -194,10 +197,17 @@ TEST(CoachFacts, AnOlderHistoryIsCarriedOverByReplayingItsAnswers) {
                 read.history->database().query_int("PRAGMA user_version");
             EXPECT_EQ(v.value_or(-1), c.version);
         }
-        std::vector<std::pair<std::int64_t, std::int64_t>> told;
-        r.h = Recorded::open(r.files, [&](std::int64_t done, std::int64_t total) {
-            told.emplace_back(done, total);
-        });
+        // What the upgrade told of the replay.
+        struct Told : UpgradeWatch {
+            std::vector<std::pair<std::int64_t, std::int64_t>> replay;
+            void progress(const UpgradeProgress& p) override {
+                if (p.title == "the coach's facts") replay.emplace_back(p.done, p.total);
+            }
+            bool stop_requested() override { return false; }
+            void ended(UpgradeEnd) override {}
+        } watch;
+        const auto& told = watch.replay;
+        r.h = Recorded::open(r.files, &watch);
         ASSERT_NE(r.h, nullptr);
         EXPECT_EQ(r.count("PRAGMA user_version"), history_version);
         std::vector<FactMemory> upgraded = r.facts();

@@ -20,6 +20,7 @@
 #include "support/example_game.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/history_fixture.hpp"
+#include "support/history_versions.hpp"
 
 namespace numbrook::testing {
 namespace {
@@ -205,38 +206,80 @@ TEST(History, BracketQuestionsKeepNoOperation) {
     EXPECT_EQ(n.operand2, "-5");
 }
 
-// The fixture's report, worked out by hand.
+// The fixture's report, worked out by hand (but the facts due, which the coach's memory model
+// decides: the report's own fixture has them).
 ProgressReport expected_report() {
     ProgressReport r;
     r.today = day_number(2026, 3, 5);
     r.games = 3;
     r.questions = 8;
     r.right = 5;
+    r.sessions = {3, 0, 0};
+    // 4 March (at +0200) and 5 March.
+    r.streak = 2;
     for (std::int64_t d = r.today - calendar_days + 1; d <= r.today; ++d)
         r.calendar.push_back({d, 0, 0});
     r.calendar[calendar_days - 4] = {day_number(2026, 3, 2), 1, 3};
     r.calendar[calendar_days - 2] = {day_number(2026, 3, 4), 1, 3};
     r.calendar[calendar_days - 1] = {day_number(2026, 3, 5), 1, 2};
-    // "+": 0.5 1.0 1.5 2.0 3.0 4.0, the lower median 1.5.
-    r.by_operation = {{"+", 0, 6, 4, 1.5}, {"x", 0, 1, 1, 6.0}, {"", 0, 1, 0, 5.0}};
-    r.by_digits = {{"", 1, 6, 4, 1.5}, {"", 2, 1, 1, 6.0}};
-    r.trend = {{day_number(2026, 3, 2), 2.0},
-               {day_number(2026, 3, 4), 1.5},
-               {day_number(2026, 3, 5), 5.0}};
-    r.bests = {{fixture_setup_a, 2, 1.5, day_number(2026, 3, 4), 70.0, day_number(2026, 3, 4)},
-               {fixture_setup_b, 1, 5.0, day_number(2026, 3, 5), 50.0, day_number(2026, 3, 5)}};
-    const std::int64_t d2 = day_number(2026, 3, 2), d4 = day_number(2026, 3, 4),
+    // "+": 0.5 1.0 1.5 2.0 3.0 4.0, the lower median 1.5; of the right ones 0.5 1.0 1.5 2.0.
+    r.by_operation = {
+        {"+", 0, 6, 4, 1.5, 1.0}, {"x", 0, 1, 1, 6.0, 6.0}, {"", 0, 1, 0, 5.0, std::nullopt}};
+    r.by_digits = {{"", 1, 6, 4, 1.5, 1.0}, {"", 2, 1, 1, 6.0, 6.0}};
+    // No game counts for records, nor for the trend: each has a wrong answer in fewer than
+    // five rounds.
+    const std::int64_t d2 = day_number(2026, 3, 2), d3 = d2 + 1, d4 = day_number(2026, 3, 4),
                        d5 = day_number(2026, 3, 5);
-    r.slowest = {{"12 x 10 = ?? ", "120", "120", true, 6.0, d5},
-                 {"(1 \u00f7 10) x 3 = ?? ", "0.3", "0.30000000000000004", false, 5.0, d5},
-                 {"7 + 8 = ?? ", "16", "15", false, 4.0, d4},
-                 {"7 + 8 = ?? ", "14", "15", false, 3.0, d2},
-                 {"4 + 4 = ?? ", "8", "8", true, 2.0, d2},
-                 {"1 + 2 = ?? ", "3", "3", true, 1.5, d4},
-                 {"2 + 3 = ?? ", "5", "5", true, 1.0, d2},
-                 {"9 + 9 = ?? ", "18", "18", true, 0.5, d4}};
+    SetupBests a, b;
+    a.setup = fixture_setup_a;
+    a.games = 2;
+    b.setup = fixture_setup_b;
+    b.games = 1;
+    r.bests = {a, b};
+    // Four days from the first played, one a stretch.
+    r.stretch = SpeedStretch::Day;
+    r.speed = {
+        {"+", {{d2, 1.0, 2}, {d3, std::nullopt, 0}, {d4, 0.5, 2}, {d5, std::nullopt, 0}}},
+        {"x", {{d2, std::nullopt, 0}, {d3, std::nullopt, 0}, {d4, std::nullopt, 0}, {d5, 6.0, 1}}}};
+    // Every fact asked once right, or (7 + 8) twice wrong: none fluent yet.
+    const Fluency slow = Fluency::RightButSlow, missed = Fluency::MissedLately,
+                  none = Fluency::NotMet;
+    FluencyMap plus;
+    plus.operation = "+";
+    plus.rows = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    plus.columns = {2, 3, 4, 5, 6, 7, 8, 9};
+    plus.cells.assign(72, none);
+    const auto at = [](std::int64_t row, std::int64_t column) {
+        return static_cast<std::size_t>((row - 1) * 8 + column - 2);
+    };
+    plus.cells[at(1, 2)] = plus.cells[at(2, 3)] = plus.cells[at(4, 4)] = plus.cells[at(9, 9)] =
+        slow;
+    plus.cells[at(7, 8)] = missed;
+    plus.facts = {
+        {"1", "2", slow}, {"2", "3", slow}, {"4", "4", slow}, {"7", "8", missed}, {"9", "9", slow}};
+    FluencyMap times;
+    times.operation = "x";
+    times.rows = {12};
+    times.columns = {10};
+    times.cells = {slow};
+    times.facts = {{"12", "10", slow}};
+    r.fluency = {plus, times};
+    // Each question once: 7 + 8 at its slowest, with both its answers.
+    r.slowest = {{"12 x 10 = ?? ", "120", "120", true, 6.0, d5, 1, 6.0},
+                 {"(1 \u00f7 10) x 3 = ?? ", "0.3", "0.30000000000000004", false, 5.0, d5, 1, 5.0},
+                 {"7 + 8 = ?? ", "16", "15", false, 4.0, d4, 2, 3.0},
+                 {"4 + 4 = ?? ", "8", "8", true, 2.0, d2, 1, 2.0},
+                 {"1 + 2 = ?? ", "3", "3", true, 1.5, d4, 1, 1.5},
+                 {"2 + 3 = ?? ", "5", "5", true, 1.0, d2, 1, 1.0},
+                 {"9 + 9 = ?? ", "18", "18", true, 0.5, d4, 1, 0.5}};
     r.most_missed = {{"7 + 8 = ?? ", "15", 2},
                      {"(1 \u00f7 10) x 3 = ?? ", "0.30000000000000004", 1}};
+    return r;
+}
+
+// The report without what the memory model decides.
+ProgressReport without_due(ProgressReport r) {
+    r.facts_due = 0;
     return r;
 }
 
@@ -248,7 +291,7 @@ TEST(HistoryReport, FiguresOfTheWholeHistory) {
     const Result<ProgressReport> rep =
         progress_report(h.get(), std::nullopt, day_number(2026, 3, 5));
     ASSERT_TRUE(rep) << outcome(rep);
-    EXPECT_EQ(*rep, expected_report());
+    EXPECT_EQ(without_due(*rep), expected_report());
 }
 
 TEST(HistoryReport, FiguresSinceADayCountOnlyTheGamesFromThatDay) {
@@ -263,14 +306,15 @@ TEST(HistoryReport, FiguresSinceADayCountOnlyTheGamesFromThatDay) {
     EXPECT_EQ(rep->questions, 5);
     EXPECT_EQ(rep->right, 3);
     EXPECT_EQ(rep->calendar[calendar_days - 4].questions, 0);  // 2 March is before it
-    EXPECT_EQ(
-        rep->by_operation,
-        (std::vector<GroupFigures>{{"+", 0, 3, 2, 1.5}, {"x", 0, 1, 1, 6.0}, {"", 0, 1, 0, 5.0}}));
-    EXPECT_EQ(rep->trend, (std::vector<TrendPoint>{{d4, 1.5}, {d5, 5.0}}));
+    EXPECT_EQ(rep->by_operation, (std::vector<GroupFigures>{{"+", 0, 3, 2, 1.5, 0.5},
+                                                            {"x", 0, 1, 1, 6.0, 6.0},
+                                                            {"", 0, 1, 0, 5.0, std::nullopt}}));
+    EXPECT_EQ(rep->trend, std::vector<TrendPoint>{});
     ASSERT_EQ(rep->bests.size(), 2u);
     EXPECT_EQ(rep->bests[0].games, 1);
-    EXPECT_EQ(rep->bests[0].fastest_median, 1.5);
     EXPECT_EQ(rep->slowest.size(), 5u);
+    ASSERT_EQ(rep->speed.size(), 2u);
+    EXPECT_EQ(rep->speed[0].points, (std::vector<SpeedPoint>{{d4, 0.5, 2}, {d5, std::nullopt, 0}}));
     // Both missed once: the one missed last comes first.
     EXPECT_EQ(rep->most_missed,
               (std::vector<MissedQuestion>{{"(1 \u00f7 10) x 3 = ?? ", "0.30000000000000004", 1},
@@ -286,7 +330,8 @@ TEST(HistoryReport, APeriodHoldingEveryGameGivesTheSummariesFigures) {
         progress_report(h.get(), day_number(2026, 1, 1), day_number(2026, 3, 5));
     ASSERT_TRUE(rep) << outcome(rep);
     rep->since.reset();
-    EXPECT_EQ(*rep, expected_report());
+    // The speed chart starts on the first day played either way.
+    EXPECT_EQ(without_due(*rep), expected_report());
 }
 
 TEST(HistoryReport, NoHistoryIsAnEmptyReport) {
@@ -378,7 +423,8 @@ TEST(History, WhatIsNotAHistoryIsNeverWritten) {
         }
         whole_db = made.read(path);
         std::unique_ptr<History> h = open_history(files, HistoryAccess::Record);
-        ASSERT_TRUE(h->database().exec("PRAGMA user_version=7").ok());
+        ASSERT_TRUE(
+            h->database().exec("PRAGMA user_version=" + std::to_string(history_version + 1)).ok());
         ASSERT_TRUE(h->database().exec("PRAGMA wal_checkpoint(TRUNCATE)").ok());
         h.reset();
         newer_db = made.read(path);
@@ -429,7 +475,8 @@ TEST(History, WhatIsNotAHistoryIsNeverWritten) {
          [&](const TempDir& d) { d.write(path, whole_db.substr(0, whole_db.size() / 2)); },
          "is damaged or cut short"},
         {"newer", [&](const TempDir& d) { d.write(path, newer_db); },
-         "comes from a newer Numbrook (history version 7); it is never written"},
+         "comes from a newer Numbrook (history version " + std::to_string(history_version + 1) +
+             "); it is never written"},
         {"foreign", [&](const TempDir& d) { d.write(path, foreign_db); },
          "is not a Numbrook history"},
         {"a version below 0", [&](const TempDir& d) { d.write(path, negative_db); },
@@ -504,10 +551,7 @@ TEST(History, AHistoryOfVersionTwoIsUpgradedForTheTimeToTheFirstKey) {
     DiskFiles files(dir.path());
     {
         std::unique_ptr<History> h = fixture_history(files);
-        ASSERT_TRUE(h->database()
-                        .exec("ALTER TABLE rounds DROP COLUMN thinking; ALTER TABLE rounds DROP "
-                              "COLUMN bar; PRAGMA user_version=2")
-                        .ok());
+        ASSERT_TRUE(downgrade_history(h->database(), 2));
     }
     {
         OpenedHistory opening;

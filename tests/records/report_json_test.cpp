@@ -18,10 +18,17 @@ TEST(ReportJson, NumbersThatAreNotFiniteAreNull) {
     rep.games = 1;
     rep.questions = 3;
     rep.right = 2;
-    rep.by_operation = {{"+", 0, 3, 2, inf}};
+    rep.by_operation = {{"+", 0, 3, 2, inf, nan}};
     rep.trend = {{20000, nan}, {20000, 1.5}};
-    rep.bests = {{{"3", "1", "9", "+", "normal"}, 1, -inf, 20000, nan, 20000}};
-    rep.slowest = {{"1 + 1 = ?? ", "2", std::string("2"), true, inf, 20000}};
+    SetupBests b;
+    b.setup = {"3", "1", "9", "+", "normal"};
+    b.games = 1;
+    b.fastest_median = -inf;
+    b.fastest_day = 20000;
+    b.best_accuracy = nan;
+    b.best_accuracy_day = 20000;
+    rep.bests = {b};
+    rep.slowest = {{"1 + 1 = ?? ", "2", std::string("2"), true, inf, 20000, 1, inf}};
     const std::string json = report_json(rep);
     for (const char* word : {"NaN", "Infinity", "inf", "nan"})
         EXPECT_EQ(json.find(word), std::string::npos) << word << "\n" << json;
@@ -30,6 +37,7 @@ TEST(ReportJson, NumbersThatAreNotFiniteAreNull) {
     doc.Parse(json.c_str(), json.size());
     ASSERT_FALSE(doc.HasParseError()) << json;
     EXPECT_TRUE(doc["by_operation"][0]["median_seconds"].IsNull());
+    EXPECT_TRUE(doc["by_operation"][0]["right_median_seconds"].IsNull());
     EXPECT_EQ(doc["by_operation"][0]["accuracy"].GetDouble(), 200.0 / 3);
     EXPECT_TRUE(doc["trend"][0]["median_seconds"].IsNull());
     EXPECT_EQ(doc["trend"][1]["median_seconds"].GetDouble(), 1.5);

@@ -8,6 +8,7 @@
 #include "numbrook/platform/disk_files.hpp"
 #include "support/doubles.hpp"
 #include "support/history_fixture.hpp"
+#include "support/history_versions.hpp"
 
 namespace numbrook::testing {
 namespace {
@@ -145,12 +146,13 @@ TEST(SprintRecord, AHistoryFromBeforeTheSprintsTakesThem) {
     for (const HistorySession& game : fixture_sessions()) ASSERT_TRUE(s.h->add(game).ok());
     const std::int64_t sessions = s.number("SELECT count(*) FROM sessions");
     sql::Database& db = s.h->database();
+    // The versions after the sprints' go first.
+    ASSERT_TRUE(downgrade_history(db, 6));
     ASSERT_TRUE(
         db.exec("DROP INDEX sprint_sessions_by_day; DROP TABLE sprints; "
                 "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = replace(sql, "
                 "', ''sprint'')', ')') WHERE name = 'sessions'; PRAGMA writable_schema=OFF; "
-                "PRAGMA user_version=" +
-                std::to_string(history_version - 1))
+                "PRAGMA user_version=5")
             .ok());
     s.h.reset();
     {

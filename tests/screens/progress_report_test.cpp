@@ -19,9 +19,15 @@ ProgressReport plain_report() {
         rep.calendar.push_back({d, 0, 0});
     rep.games = 1;
     rep.questions = 1;
-    rep.slowest = {{"7 + 8 = ?? ", "14", std::string("15"), false, 3.0, rep.today}};
+    rep.slowest = {{"7 + 8 = ?? ", "14", std::string("15"), false, 3.0, rep.today, 1, 3.0}};
     rep.most_missed = {{"7 + 8 = ?? ", std::string("15"), 1}};
-    rep.bests = {{{"3", "1", "9", "+", "normal"}, 1, 3.0, rep.today, 0.0, rep.today}};
+    SetupBests b;
+    b.setup = {"3", "1", "9", "+", "normal"};
+    b.games = 1;
+    b.fastest_median = 3.0;
+    b.fastest_day = b.best_accuracy_day = rep.today;
+    b.best_accuracy = 0.0;
+    rep.bests = {b};
     return rep;
 }
 
@@ -75,20 +81,22 @@ TEST(ProgressReport, TextsFromTheHistoryShowWithControlCharactersReplaced) {
     }
 }
 
-TEST(ProgressReport, CoachSessionsAreCountedApartAmongTheGames) {
+TEST(ProgressReport, SessionsAreCountedByKindAmongTheGames) {
     const struct {
-        std::int64_t games, coach;
+        KindCounts kinds;
         const char* line;
     } cases[] = {
-        {1, 0, "Games played     : 1\n"},
-        {3, 1, "Games played     : 3 (1 coach session)\n"},
-        {5, 2, "Games played     : 5 (2 coach sessions)\n"},
+        {{1, 0, 0}, "Games played     : 1\n"},
+        {{2, 1, 0}, "Games played     : 3 (2 classic games, 1 coach session)\n"},
+        {{1, 2, 2}, "Games played     : 5 (1 classic game, 2 coach sessions, 2 sprints)\n"},
+        {{0, 0, 1}, "Games played     : 1 (1 sprint)\n"},
     };
     for (const auto& c : cases) {
         ProgressReport rep = plain_report();
-        rep.games = c.games;
-        rep.coach_sessions = c.coach;
-        EXPECT_NE(drawn(rep).find(c.line), std::string::npos) << c.line;
+        rep.sessions = c.kinds;
+        rep.games = c.kinds.classic + c.kinds.coach + c.kinds.sprint;
+        rep.coach_sessions = c.kinds.coach;
+        EXPECT_NE(drawn(rep).find(c.line), std::string::npos) << c.line << drawn(rep);
     }
 }
 

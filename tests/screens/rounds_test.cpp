@@ -11,6 +11,7 @@
 #include "support/doubles.hpp"
 #include "support/game_print.hpp"
 #include "support/transcript.hpp"
+#include "support/wholes.hpp"
 
 namespace numbrook::testing {
 namespace {
@@ -327,6 +328,62 @@ TEST(Rounds, EndOfInputDuringARoundEndsTheGame) {
     EXPECT_THROW(play_rounds(g.app), EndOfInput);
     EXPECT_EQ(g.app.record.right, 1);
     EXPECT_EQ(g.app.record.rounds.size(), 1u);
+}
+
+// At a terminal, an empty line that comes within 0.3 s of its question is the second press of
+// the Enter before it: dropped, and the question shown again; later, an empty line is an
+// answer. From a pipe every line is an answer, as before.
+TEST(Rounds, ASecondEnterAtATerminalIsNoAnswer) {
+    const std::vector<std::string> start = {
+        "", "Get ready", "3", "2", "1", "GO!!", "", "100.0%  0 | 0  x0  Score : 0", ""};
+    struct Case {
+        bool terminal;
+        std::deque<double> readings;  // the game's start, then each round's
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases = {
+        // Round 1: the empty line after 0.1 s, then "2"; round 2: the empty line after 0.5 s.
+        {true,
+         {100.0, 101.0, 101.1, 102.0, 103.0, 103.5, 104.0},
+         {"Round 1 :", "1 + 1 = ?? ", "1 + 1 = ?? 2", "Correct!!", "",
+          "100.0%  1 | 0  x1  Score : 1", "", "Round 2 :", "1 + 1 = ?? ", "Wrong!!"}},
+        {false,
+         {100.0, 101.0, 102.0, 103.0, 103.5, 104.0},
+         {"Round 1 :", "1 + 1 = ?? ", "Wrong!!"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.terminal ? "terminal" : "pipe");
+        Game g;
+        g.console.at_terminal = c.terminal;
+        g.clock.readings = c.readings;
+        g.console.feed({"", "2", ""});
+        g.one_number(1);
+        g.app.config.noround = Whole(2);
+        play_rounds(g.app);
+        std::string shown;
+        for (const std::vector<std::string>* part : {&start, &c.shown})
+            for (const std::string& l : *part) shown += l + "\n";
+        EXPECT_TRANSCRIPT(shown, g.console.output.substr(0, shown.size()));
+        ASSERT_EQ(g.app.record.rounds.size(), 2u);
+        EXPECT_EQ(g.app.record.rounds[0].typed, c.terminal ? "2" : "");
+        EXPECT_EQ(g.app.record.rounds[1].typed, c.terminal ? "" : "2");
+    }
+}
+
+// An answer is read as long as the question's answer is: the console is asked for a line of
+// that length (its usual limit stays for shorter answers).
+TEST(Rounds, TheLineReadIsAsLongAsTheAnswer) {
+    Game g;
+    g.app.config.noround = Whole(1);
+    const Whole big = pow10(30);
+    g.app.config.ran_num1 = big;
+    g.app.config.ran_num2 = big;
+    g.app.config.add_key = "0";
+    g.app.config.muti_key = "1";
+    g.console.feed({whole_text(big * big)});
+    play_rounds(g.app);
+    EXPECT_EQ(g.console.limits, std::vector<std::size_t>{61});
+    EXPECT_EQ(g.app.record.right, 1);
 }
 
 }  // namespace

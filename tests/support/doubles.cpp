@@ -95,6 +95,24 @@ std::unique_ptr<KeyLine> ScriptedConsole::key_line() {
     return std::make_unique<ScriptedKeyLine>(keys, *key_clock);
 }
 
+std::optional<std::string> ScriptedConsole::read_line_within(std::size_t most) {
+    limits.push_back(most);
+    return read_line();
+}
+
+bool ScriptedConsole::page(std::string_view text) {
+    if (!at_terminal || !pager) return false;
+    paged.emplace_back(text);
+    return true;
+}
+
+bool ScriptedConsole::interrupted() const {
+    if (interrupt_after < 0) return false;
+    if (interrupt_after == 0) return true;
+    --interrupt_after;
+    return false;
+}
+
 std::string ScriptedConsole::take() {
     std::string s = output.substr(taken_);
     taken_ = output.size();

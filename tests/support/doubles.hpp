@@ -43,6 +43,15 @@ class ScriptedConsole : public Console {
     std::optional<OutputFault> output_fault() const override { return fault_; }
     // read_line(); with keys_timed, the first key of every line is reported first.
     std::optional<std::string> read_answer(const std::function<void()>& on_first_key) override;
+    // read_line(), the limit asked for kept in limits.
+    std::optional<std::string> read_line_within(std::size_t most) override;
+    bool typed_at_terminal() const override { return at_terminal; }
+    bool shows_at_terminal() const override { return at_terminal; }
+    // False until interrupted() has been asked interrupt_after times (never when negative).
+    bool interrupted() const override;
+    std::optional<Size> screen_size() const override { return size; }
+    // At a terminal with pager set: the text kept in paged.
+    bool page(std::string_view text) override;
     void feed(std::vector<std::string> lines) {
         input.insert(input.end(), lines.begin(), lines.end());
     }
@@ -65,6 +74,16 @@ class ScriptedConsole : public Console {
     FakeClock* key_clock = nullptr;
     std::deque<TimedKeys> keys;
     int key_lines = 0;  // how many key lines were opened
+    // When set, the console is a terminal, for input and output.
+    bool at_terminal = false;
+    // The limits read_line_within() was asked for, in order.
+    std::vector<std::size_t> limits;
+    // Ctrl-C comes at the interrupt_after-th look, and stays.
+    mutable int interrupt_after = -1;
+    // The terminal's size (with at_terminal), and whether a pager runs there.
+    std::optional<Size> size;
+    bool pager = false;
+    std::vector<std::string> paged;
 
   private:
     std::size_t taken_ = 0;
