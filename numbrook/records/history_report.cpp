@@ -421,32 +421,32 @@ std::optional<std::int64_t> small_number(std::string_view s) {
 }
 
 // The facts of an operation whose two numbers (as the coach ranges them: a and b of + and x,
-// the difference and b of -, the quotient and the divisor of ÷) lie within two digits, from the
-// table of facts alone: the map of those in 0..map_most, the others of at most two digits
-// counted by size, and those due.
-Status read_fluency_of(Reader& rd, sql::Statement& st, const std::string& op, ProgressReport& rep) {
-    st.bind(1, op).bind(2, std::int64_t{-99}).bind(3, std::int64_t{99});
+// the difference and b of -, the quotient and the divisor of ÷) lie in 0..map_most, from the
+// table of facts alone: their states, those due; and, counted in the index alone, the others
+// whose numbers lie within two digits.
+Status read_fluency_of(Reader& rd, sql::Statement& map_rows, sql::Statement& within,
+                       const std::string& op, ProgressReport& rep) {
+    map_rows.bind(1, op).bind(2, std::int64_t{0}).bind(3, map_most);
     struct Cell {
         std::int64_t row, column;
         Fluency state;
+        std::size_t fact;
     };
     std::vector<Cell> met;
     FluencyMap map;
     map.operation = op;
-    std::map<std::int64_t, SizeFluency> beyond;
-    Result<bool> row = st.step();
-    for (; row && *row; row = st.step()) {
+    Result<bool> row = map_rows.step();
+    for (; row && *row; row = map_rows.step()) {
         RecentAsks recent;
         // The oldest ask first, so that the newest ends first.
         for (int k = static_cast<int>(kept_asks) - 1; k >= 0; --k) {
-            const int right = 3 + 2 * k;
-            if (st.is_null(right)) continue;
-            recent.add({st.int64(right) != 0, st.real(right + 1)});
+            const int right = 2 + 2 * k;
+            if (map_rows.is_null(right)) continue;
+            recent.add({map_rows.int64(right) != 0, map_rows.real(right + 1)});
         }
         const Fluency state = fluency_of(recent, rd.ask().bar);
-        if (!st.is_null(9) && st.real(9) <= rd.ask().due_by) ++rep.facts_due;
-        const std::optional<std::int64_t> a = small_number(st.text(0)),
-                                          b = small_number(st.text(1));
+        const std::optional<std::int64_t> a = small_number(map_rows.text(0)),
+                                          b = small_number(map_rows.text(1));
         std::optional<std::pair<std::int64_t, std::int64_t>> cell;
         if (a && b) {
             if (op == "-")
@@ -456,47 +456,43 @@ Status read_fluency_of(Reader& rd, sql::Statement& st, const std::string& op, Pr
             else if (*b != 0 && *a % *b == 0)
                 cell = {*a / *b, *b};
         }
-        if (cell && cell->first >= 0 && cell->first <= map_most && cell->second >= 0 &&
-            cell->second <= map_most) {
-            met.push_back({cell->first, cell->second, state});
-            map.facts.push_back({std::string(st.text(0)), std::string(st.text(1)), state});
-        } else if (st.int64(2) <= 2) {
-            SizeFluency& s = beyond[st.int64(2)];
-            s.digits = st.int64(2);
-            ++s.met;
-            if (state == Fluency::Fluent) ++s.fluent;
-        }
+        if (!cell || cell->first < 0 || cell->first > map_most || cell->second < 0 ||
+            cell->second > map_most)
+            continue;
+        if (!map_rows.is_null(8) && map_rows.real(8) <= rd.ask().due_by) ++rep.facts_due;
+        met.push_back({cell->first, cell->second, state, map.facts.size()});
+        map.facts.push_back({std::string(map_rows.text(0)), std::string(map_rows.text(1)), state});
     }
-    st.reset();
+    map_rows.reset();
     if (!row) return std::move(row).failure();
-    if (met.empty() && beyond.empty()) return {};
-    // The facts of the map by their place in it, row by row.
-    std::vector<std::size_t> order(met.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&met](std::size_t x, std::size_t y) {
-        return std::pair(met[x].row, met[x].column) < std::pair(met[y].row, met[y].column);
-    });
-    std::vector<FactFluency> facts;
-    for (std::size_t i : order) facts.push_back(std::move(map.facts[i]));
-    map.facts = std::move(facts);
+    within.bind(1, op);
+    const Result<bool> counted = within.step();
+    const std::int64_t beyond = counted && *counted ? within.int64(0) : 0;
+    within.reset();
+    if (!counted) return counted.failure();
+    if (met.empty() && beyond == 0) return {};
+    map.beyond_met = std::max<std::int64_t>(0, beyond - static_cast<std::int64_t>(met.size()));
     if (!met.empty()) {
-        // The numbers met, and those between them.
-        const auto [r_lo, r_hi] = std::minmax_element(
-            met.begin(), met.end(), [](const Cell& x, const Cell& y) { return x.row < y.row; });
+        // The numbers met, and those between them; the facts by their place, row by row.
+        std::sort(met.begin(), met.end(), [](const Cell& x, const Cell& y) {
+            return std::pair(x.row, x.column) < std::pair(y.row, y.column);
+        });
         const auto [c_lo, c_hi] =
             std::minmax_element(met.begin(), met.end(),
                                 [](const Cell& x, const Cell& y) { return x.column < y.column; });
-        for (std::int64_t r = r_lo->row; r <= r_hi->row; ++r) map.rows.push_back(r);
+        for (std::int64_t r = met.front().row; r <= met.back().row; ++r) map.rows.push_back(r);
         for (std::int64_t c = c_lo->column; c <= c_hi->column; ++c) map.columns.push_back(c);
         map.cells.assign(map.rows.size() * map.columns.size(), Fluency::NotMet);
+        std::vector<FactFluency> facts;
         for (const Cell& c : met) {
-            map.cells[static_cast<std::size_t>((c.row - r_lo->row) *
+            map.cells[static_cast<std::size_t>((c.row - map.rows.front()) *
                                                    static_cast<std::int64_t>(map.columns.size()) +
-                                               (c.column - c_lo->column))] = c.state;
+                                               (c.column - map.columns.front()))] = c.state;
             if (c.state == Fluency::Fluent) ++map.fluent;
+            facts.push_back(std::move(map.facts[c.fact]));
         }
+        map.facts = std::move(facts);
     }
-    for (const auto& [digits, s] : beyond) map.beyond.push_back(s);
     rep.fluency.push_back(std::move(map));
     return {};
 }
@@ -510,13 +506,18 @@ Status read_fluency(Reader& rd, ProgressReport& rep) {
     if (!found) return found.failure();
     if (!*found || has->int64(0) == 0) return {};
     rep.bar = rd.ask().bar;
-    Result<sql::Statement> st = rd.prepare(
-        "SELECT operand1, operand2, digits, ask1_right, ask1_seconds, ask2_right, ask2_seconds, "
+    // Through the facts' index of their numbers.
+    Result<sql::Statement> map_rows = rd.prepare(
+        "SELECT operand1, operand2, ask1_right, ask1_seconds, ask2_right, ask2_seconds, "
         "ask3_right, ask3_seconds, due_at FROM facts WHERE operation = ?1 AND most BETWEEN ?2 "
         "AND ?3 AND least >= ?2");
-    if (!st) return std::move(st).failure();
+    if (!map_rows) return std::move(map_rows).failure();
+    Result<sql::Statement> within = rd.prepare(
+        "SELECT count(*) FROM facts WHERE operation = ?1 AND most BETWEEN -99 AND 99 AND "
+        "least >= -99");
+    if (!within) return std::move(within).failure();
     for (const char* op : fact_operations)
-        if (Status s = read_fluency_of(rd, *st, op, rep); !s) return s;
+        if (Status s = read_fluency_of(rd, *map_rows, *within, op, rep); !s) return s;
     return {};
 }
 

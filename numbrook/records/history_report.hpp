@@ -137,26 +137,17 @@ struct FactFluency {
     bool operator==(const FactFluency&) const = default;
 };
 
-// The facts of a size beyond the map's operands, counted.
-struct SizeFluency {
-    std::int64_t digits = 0;
-    std::int64_t met = 0, fluent = 0;
-
-    // Field by field.
-    bool operator==(const SizeFluency&) const = default;
-};
-
 // The fluency of one operation: a map of its facts whose two numbers (a and b of + and x, the
 // difference and b of -, the quotient and the divisor of ÷, as the coach ranges facts) lie in
 // 0..map_most, rows and columns the numbers met, each cell a fact's state (NotMet where never
-// asked), and the facts beyond it up to two digits counted by size.
+// asked), and the other facts met whose numbers lie within two digits, counted.
 struct FluencyMap {
     std::string operation;
     std::vector<std::int64_t> rows, columns;  // the first and second numbers
     std::vector<Fluency> cells;               // rows.size() x columns.size(), row by row
     std::vector<FactFluency> facts;           // the facts met of the map, as stored
     std::int64_t fluent = 0;                  // fluent cells
-    std::vector<SizeFluency> beyond;          // by ascending size
+    std::int64_t beyond_met = 0;              // facts met beyond the map, numbers within 99
 
     // The cells: facts of the map.
     std::int64_t size() const { return static_cast<std::int64_t>(cells.size()); }
@@ -181,7 +172,7 @@ struct ProgressReport {
     std::int64_t sprint_sessions = 0;        // and the sprints
     KindCounts sessions;                     // the games by kind
     std::int64_t streak = 0;                 // days in a row played, up to today or yesterday
-    std::int64_t facts_due = 0;              // facts of the fluency maps due by today's end
+    std::int64_t facts_due = 0;              // facts of the fluency maps due by the asked moment
     double bar = default_bar;                // the bar the fluency is read against
     std::vector<DayFigures> calendar;        // calendar_days days ending today, oldest first
     std::vector<GroupFigures> by_operation;  // "+", "-", "x", "÷", then "" when played

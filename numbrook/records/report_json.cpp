@@ -52,8 +52,7 @@ JsonValue fluency_map(const FluencyMap& m) {
     v.add("map_facts", json_whole(m.size()));
     v.add("fluent", json_whole(m.fluent));
     v.add("fluent_share", share(m.fluent, m.size()));
-    JsonValue rows = json_array(), columns = json_array(), facts = json_array(),
-              beyond = json_array();
+    JsonValue rows = json_array(), columns = json_array(), facts = json_array();
     for (std::int64_t r : m.rows) rows.array.push_back(json_whole(r));
     for (std::int64_t c : m.columns) columns.array.push_back(json_whole(c));
     v.add("rows", std::move(rows));
@@ -66,14 +65,7 @@ JsonValue fluency_map(const FluencyMap& m) {
         facts.array.push_back(std::move(fact));
     }
     v.add("facts", std::move(facts));
-    for (const SizeFluency& z : m.beyond) {
-        JsonValue size = json_object();
-        size.add("digits", json_whole(z.digits));
-        size.add("met", json_whole(z.met));
-        size.add("fluent", json_whole(z.fluent));
-        beyond.array.push_back(std::move(size));
-    }
-    v.add("beyond_map", std::move(beyond));
+    v.add("beyond_map_met", json_whole(m.beyond_met));
     return v;
 }
 

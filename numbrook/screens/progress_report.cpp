@@ -162,7 +162,7 @@ void draw_headline(Screen& sc, const ProgressReport& rep, std::size_t width) {
             " right, " + share_text(rep.right, rep.questions) + ")");
     sc.line("Days in a row    : " + counted(rep.streak, "day", "days"));
     if (rep.fluency.empty()) return;
-    sc.line("Facts due today  : " + count_text(rep.facts_due) + " (of up to two digits)");
+    sc.line("Facts due today  : " + count_text(rep.facts_due) + " (of the maps below)");
     std::vector<std::string> scores;
     for (const FluencyMap& m : rep.fluency)
         if (m.size() > 0)
@@ -194,9 +194,8 @@ void draw_map(Screen& sc, const FluencyMap& m) {
             sc.line(line);
         }
     }
-    for (const SizeFluency& s : m.beyond)
-        sc.line("  Facts of " + counted(s.digits, "digit", "digits") + ": " + count_text(s.met) +
-                " met, " + count_text(s.fluent) + " fluent (" + share_text(s.fluent, s.met) + ")");
+    if (m.beyond_met > 0)
+        sc.line("  Other facts of numbers up to 99: " + count_text(m.beyond_met) + " met");
 }
 
 void draw_speed(Screen& sc, const ProgressReport& rep, std::size_t width) {
