@@ -41,12 +41,23 @@ bool import_one(History& h, Files& files, const std::string& path, Console& out)
         out.write("[Error] " + name + " is not a saved game (" + one_line(game.reason()) + ")\n");
         return false;
     }
+    // The same game, recorded when it was played or imported from its other form.
+    const Result<bool> there = h.has_game(game->session, *game);
+    if (!there) {
+        out.write("[Error] Could not read the history (" + there.reason() + ")\n");
+        return false;
+    }
+    if (*there) {
+        out.write("Skipped " + name + ": the same game is in the history already\n");
+        return true;
+    }
     if (const Status added = h.add(game->session, *game); !added) {
         out.write("[Error] Could not record " + name + " in the history (" + added.reason() +
                   ")\n");
         return false;
     }
-    out.write("Imported " + name + ": " + std::to_string(game->size()) + " questions\n");
+    out.write("Imported " + name + ": " + std::to_string(game->size()) +
+              (game->size() == 1 ? " question\n" : " questions\n"));
     return true;
 }
 

@@ -71,6 +71,10 @@ class History : public GameLog {
     // Whether a session imported from a saved game of this digest is recorded; fails when the
     // history could not be read.
     Result<bool> has_source(const std::string& digest);
+    // Whether a session of the same kind, played within a day of this one, has the same
+    // rounds: question, answer typed and time as a saved game keeps it (rounded, 4
+    // significant digits), in order. A game saved and then imported is there already.
+    Result<bool> has_game(const HistorySession& s, const RoundSource& rounds);
     // add() of the game's session.
     Status record_game(const GameRecord& r, const GameResults& res, const LocalTime& when) override;
     // The connection, for the report's queries.
@@ -95,7 +99,8 @@ class History : public GameLog {
     sql::Database db_;
     bool writable_ = false;
     sql::Statement insert_setup_, find_setup_, insert_session_, insert_round_, add_time_, add_day_,
-        add_best_, add_slow_, trim_slow_, add_miss_, find_source_, insert_sprint_;
+        add_best_, add_slow_, trim_slow_, add_miss_, find_source_, insert_sprint_, find_games_,
+        game_rounds_;
     FactRecorder facts_;
     DaySummaries summaries_;
 };

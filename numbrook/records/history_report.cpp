@@ -301,6 +301,43 @@ Status read_trend(Reader& rd, ProgressReport& rep) {
     return status_of(std::move(row));
 }
 
+// The sprints of each setup (version 6 on: the table `sprints`): the races run, and of the
+// finished ones the best score, first reached on its day, and each day's best.
+Result<std::vector<SetupBests>> sprint_bests(Reader& rd) {
+    std::vector<SetupBests> out;
+    if (rd.version() < 6) return out;
+    Result<sql::Statement> st = rd.prepare(
+        "SELECT sp.operations, sp.seconds, sp.range_lo, sp.range_hi, s.local_day, count(*), "
+        "max(CASE WHEN sp.finished = 1 THEN sp.score END) FROM sprints sp JOIN sessions s ON "
+        "s.id = sp.session_id WHERE s.local_day >= ? GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3, 4, "
+        "5");
+    if (!st) return std::move(st).failure();
+    st->bind(1, rd.first_day());
+    std::map<std::tuple<std::string, std::int64_t, std::string, std::string>, SetupBests> by;
+    Result<bool> row = st->step();
+    for (; row && *row; row = st->step()) {
+        const std::string lo = st->is_null(2) ? "" : whole_text(whole_i64(st->int64(2)));
+        const std::string hi = st->is_null(3) ? "" : whole_text(whole_i64(st->int64(3)));
+        SetupBests& b = by[{std::string(st->text(0)), st->int64(1), lo, hi}];
+        b.kind = SessionKind::Sprint;
+        // The race's seconds stand in the setup's rounds, its mode is "sprint".
+        b.setup = {whole_text(whole_i64(st->int64(1))), lo, hi, std::string(st->text(0)),
+                   session_kind_name(SessionKind::Sprint)};
+        b.games += st->int64(5);
+        if (st->is_null(6)) continue;
+        const std::int64_t day = st->int64(4), score = st->int64(6);
+        if (!b.best_score || score > *b.best_score) {
+            b.best_score = score;
+            b.best_score_day = day;
+        }
+        b.scores.push_back({day, score});
+        if (b.scores.size() > trend_games) b.scores.erase(b.scores.begin());
+    }
+    if (!row) return std::move(row).failure();
+    for (auto& [key, b] : by) out.push_back(std::move(b));
+    return out;
+}
+
 Status read_bests(Reader& rd, ProgressReport& rep) {
     // The records of each setup's sessions from its days, earliest first, so that a tie keeps
     // the day the record was first reached.
@@ -312,8 +349,9 @@ Status read_bests(Reader& rd, ProgressReport& rep) {
     std::map<std::pair<std::int64_t, int>, SetupBests> by_setup;
     Result<bool> row = st->step();
     for (; row && *row; row = st->step()) {
+        // Coach sessions have no setup; sprints keep theirs in `sprints`.
         const std::optional<SessionKind> kind = session_kind_of(st->text(2));
-        if (!kind || *kind == SessionKind::Coach) continue;
+        if (!kind || *kind != SessionKind::Classic) continue;
         SetupBests& b = by_setup[{st->int64(1), static_cast<int>(*kind)}];
         b.kind = *kind;
         const std::int64_t day = st->int64(0);
@@ -339,8 +377,12 @@ Status read_bests(Reader& rd, ProgressReport& rep) {
         }
     }
     if (!row) return std::move(row).failure();
+    // Setup ids of the classic games; the sprints (id 0) hold their setup already.
     std::vector<std::pair<std::int64_t, SetupBests>> most;
     for (auto& [key, b] : by_setup) most.emplace_back(key.first, std::move(b));
+    Result<std::vector<SetupBests>> sprints = sprint_bests(rd);
+    if (!sprints) return std::move(sprints).failure();
+    for (SetupBests& b : *sprints) most.emplace_back(0, std::move(b));
     std::stable_sort(most.begin(), most.end(),
                      [](const auto& a, const auto& b) { return a.second.games > b.second.games; });
     if (most.size() > listed_setups) most.resize(listed_setups);
@@ -348,6 +390,10 @@ Status read_bests(Reader& rd, ProgressReport& rep) {
         rd.prepare("SELECT rounds, range_lo, range_hi, operations, mode FROM setups WHERE id = ?");
     if (!setup) return std::move(setup).failure();
     for (auto& [id, b] : most) {
+        if (b.kind == SessionKind::Sprint) {
+            rep.bests.push_back(std::move(b));
+            continue;
+        }
         setup->bind(1, id);
         const Result<bool> found = setup->step();
         if (!found) return found.failure();

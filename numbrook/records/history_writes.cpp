@@ -4,6 +4,7 @@
 
 #include "numbrook/game/question.hpp"
 #include "numbrook/records/history.hpp"
+#include "numbrook/text/numbers.hpp"
 
 namespace numbrook {
 
@@ -70,6 +71,11 @@ Status History::prepare_writes() {
          "ON CONFLICT DO UPDATE SET misses=misses+1, expected=excluded.expected, "
          "last_session=excluded.last_session"},
         {&find_source_, "SELECT 1 FROM sessions WHERE source=?"},
+        {&find_games_,
+         "SELECT id FROM sessions WHERE played_at BETWEEN ?1 - 86400 AND ?1 + 86400 AND kind = ?2 "
+         "AND questions = ?3"},
+        {&game_rounds_,
+         "SELECT question, typed, seconds FROM rounds WHERE session_id = ? ORDER BY number"},
         {&insert_sprint_,
          "INSERT INTO sprints(session_id, seconds, operations, range_lo, range_hi, daily, "
          "finished, score, misses) VALUES(?,?,?,?,?,?,?,?,?)"},
@@ -221,6 +227,70 @@ Result<bool> History::has_source(const std::string& digest) {
     Result<bool> row = find_source_.step();
     find_source_.reset();
     return row;
+}
+
+namespace {
+
+// A round's time as a saved game keeps it.
+std::string saved_time(double seconds) {
+    return format_sig(adaptive_round(seconds), 4);
+}
+
+// FNV-1a over the parts of each round, each ended by a byte no text of a round holds.
+struct Fingerprint {
+    std::uint64_t h = 14695981039346656037ull;
+    void add(std::string_view part) {
+        for (char c : part) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        h = (h ^ 0x1f) * 1099511628211ull;
+    }
+    void add_round(std::string_view question, std::string_view typed, double seconds) {
+        add(question);
+        add(typed);
+        add(saved_time(seconds));
+    }
+};
+
+}  // namespace
+
+Result<bool> History::has_game(const HistorySession& s, const RoundSource& rounds) {
+    find_games_.bind(1, s.played_at).bind(2, session_kind_name(s.kind));
+    find_games_.bind(3, static_cast<std::int64_t>(rounds.size()));
+    std::vector<std::int64_t> candidates;
+    Result<bool> row = find_games_.step();
+    for (; row && *row; row = find_games_.step()) candidates.push_back(find_games_.int64(0));
+    find_games_.reset();
+    if (!row) return row.failure();
+    if (candidates.empty()) return false;
+    Fingerprint mine;
+    (void)rounds.each([&mine](const HistoryRound& r) -> Status {
+        mine.add_round(r.question, r.typed, r.seconds);
+        return {};
+    });
+    for (std::int64_t id : candidates) {
+        Fingerprint theirs;
+        game_rounds_.bind(1, id);
+        Result<bool> round = game_rounds_.step();
+        for (; round && *round; round = game_rounds_.step())
+            theirs.add_round(game_rounds_.text(0), game_rounds_.text(1), game_rounds_.real(2));
+        game_rounds_.reset();
+        if (!round) return round.failure();
+        if (theirs.h != mine.h) continue;
+        // The same fingerprint: the rounds compared whole, side by side.
+        game_rounds_.bind(1, id);
+        bool same = true;
+        const Status compared = rounds.each([&](const HistoryRound& r) -> Status {
+            const Result<bool> next = game_rounds_.step();
+            if (!next) return next.failure();
+            same = same && *next && game_rounds_.text(0) == r.question &&
+                   game_rounds_.text(1) == r.typed &&
+                   saved_time(game_rounds_.real(2)) == saved_time(r.seconds);
+            return {};
+        });
+        game_rounds_.reset();
+        if (!compared) return compared.failure();
+        if (same) return true;
+    }
+    return false;
 }
 
 Status History::record_game(const GameRecord& r, const GameResults& res, const LocalTime& when) {

@@ -302,16 +302,51 @@ std::string setup_text(const HistorySetup& s) {
            one_line(s.mode);
 }
 
+// A sprint setup's best score and each day's best.
+template <class On>
+void draw_scores(Screen& sc, const SetupBests& b, const On& on) {
+    std::string scores = "    best score ";
+    scores += b.best_score
+                  ? sc.col(count_text(*b.best_score), sc.pal.col_lime) + on(b.best_score_day)
+                  : "-";
+    if (!b.scores.empty()) {
+        std::int64_t lo = b.scores.front().score, hi = lo;
+        for (const ScorePoint& p : b.scores) {
+            lo = std::min(lo, p.score);
+            hi = std::max(hi, p.score);
+        }
+        std::string trend;
+        for (const ScorePoint& p : b.scores) {
+            const double at =
+                hi > lo ? static_cast<double>(p.score - lo) / static_cast<double>(hi - lo) : 0.5;
+            trend += bars[std::min<std::size_t>(7, static_cast<std::size_t>(at * 8))];
+        }
+        scores += ", each day's best " + sc.col(trend, sc.pal.col_skyblue);
+    }
+    sc.line(scores);
+}
+
+// A sprint's setup: its seconds (in the setup's rounds), operations and range.
+std::string sprint_text(const HistorySetup& s) {
+    std::string text = "Sprint of " + one_line(s.rounds) + " s, " + one_line(s.operations);
+    if (!s.range_lo.empty()) text += ", " + one_line(s.range_lo) + " - " + one_line(s.range_hi);
+    return text;
+}
+
 void draw_bests(Screen& sc, const ProgressReport& rep, std::size_t width) {
     sc.line("Personal bests by setup, from the games that count");
     sc.line("(every round answered and at least 80% right)");
     for (const SetupBests& b : rep.bests) {
         const bool sprint = b.kind == SessionKind::Sprint;
-        sc.line(fit("  " + std::string(sprint ? "Sprint: " : "") + setup_text(b.setup) + ": " +
-                        (sprint ? counted(b.games, "sprint", "sprints")
-                                : counted(b.games, "game", "games")),
-                    width));
+        sc.line(fit(
+            "  " + (sprint ? sprint_text(b.setup) : setup_text(b.setup)) + ": " +
+                (sprint ? counted(b.games, "race", "races") : counted(b.games, "game", "games")),
+            width));
         const auto on = [](std::int64_t day) { return " (" + day_text(day) + ")"; };
+        if (sprint) {
+            draw_scores(sc, b, on);
+            continue;
+        }
         sc.line("    fastest median " +
                 (b.fastest_median
                      ? sc.col(seconds_text(*b.fastest_median), sc.pal.col_lime) + on(b.fastest_day)
@@ -320,27 +355,6 @@ void draw_bests(Screen& sc, const ProgressReport& rep, std::size_t width) {
                 (b.best_accuracy ? sc.col(percent_text(*b.best_accuracy), sc.pal.col_lime) +
                                        on(b.best_accuracy_day)
                                  : std::string("-")));
-        if (!sprint) continue;
-        std::string scores = "    best score ";
-        scores += b.best_score
-                      ? sc.col(count_text(*b.best_score), sc.pal.col_lime) + on(b.best_score_day)
-                      : "-";
-        if (!b.scores.empty()) {
-            std::int64_t lo = b.scores.front().score, hi = lo;
-            for (const ScorePoint& p : b.scores) {
-                lo = std::min(lo, p.score);
-                hi = std::max(hi, p.score);
-            }
-            std::string trend;
-            for (const ScorePoint& p : b.scores) {
-                const double at =
-                    hi > lo ? static_cast<double>(p.score - lo) / static_cast<double>(hi - lo)
-                            : 0.5;
-                trend += bars[std::min<std::size_t>(7, static_cast<std::size_t>(at * 8))];
-            }
-            scores += ", each day's best " + sc.col(trend, sc.pal.col_skyblue);
-        }
-        sc.line(scores);
     }
 }
 

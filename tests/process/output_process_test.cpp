@@ -124,7 +124,7 @@ TEST(OutputProcess, APipeNoOneReadsEndsTheCommandQuietly) {
     }
     // The first saved game was imported, but its line could not be shown: the second was not.
     const ProcessResult again = run_program(dir.path(), {"import", "new.txt", "other.txt"}, "");
-    EXPECT_EQ(again.output, "Skipped new.txt: imported before\nImported other.txt: 1 questions\n");
+    EXPECT_EQ(again.output, "Skipped new.txt: imported before\nImported other.txt: 1 question\n");
 }
 
 // `numbrook stats --csv | head -1`: the reader goes away after the first line of many, and

@@ -62,23 +62,50 @@ TEST(HistoryCommands, SavedGamesAreImportedOnceAndOthersNamed) {
     f.dir.write("a.json", saved_game(SaveFormat::Json, r, res, example_time));
     f.dir.write("b.txt", saved_game(SaveFormat::Txt, r, res, example_time));
     f.dir.write("c.txt", "not a game");
+    // The text form holds the same game as the JSON: there already once the JSON is in.
     EXPECT_EQ(f.command({"import", "a.json", "b.txt", "c.txt", "a.json", "none.json"}, 1),
               "Imported a.json: 3 questions\n"
-              "Imported b.txt: 3 questions\n"
+              "Skipped b.txt: the same game is in the history already\n"
               "[Error] c.txt is not a saved game (not the lines of a saved game)\n"
               "Skipped a.json: imported before\n"
               "[Error] Could not read none.json (No such file or directory)\n");
-    EXPECT_EQ(f.command({"import", "b.txt"}), "Skipped b.txt: imported before\n");
+    EXPECT_EQ(f.command({"import", "b.txt"}),
+              "Skipped b.txt: the same game is in the history already\n");
     const std::string json = f.command({"stats", "--json"});
-    EXPECT_NE(json.find("\"games\": 2, \"questions\": 6, \"right\": 4"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"games\": 1, \"questions\": 3, \"right\": 2"), std::string::npos) << json;
     // The expected answers were worked out: 9 - 6 was answered 2 where 3 was expected.
-    EXPECT_NE(json.find("{\"question\": \"9 - 6 = ?? \", \"expected\": \"3\", \"misses\": 2}"),
+    EXPECT_NE(json.find("{\"question\": \"9 - 6 = ?? \", \"expected\": \"3\", \"misses\": 1}"),
               std::string::npos)
         << json;
     EXPECT_NE(json.find("\"rounds\": \"3\", \"range_from\": \"1\", \"range_to\": \"10\", "
-                        "\"operations\": \"+-x\", \"mode\": \"normal\", \"games\": 2"),
+                        "\"operations\": \"+-x\", \"mode\": \"normal\", \"games\": 1"),
               std::string::npos)
         << json;
+}
+
+// A game recorded when its results were shown, then saved in either form: its file imports
+// as a game already there. Another game of the same questions at other times is no copy.
+TEST(HistoryCommands, ARecordedGamesSavedFileIsThereAlready) {
+    Folder f;
+    std::vector<std::string> input = one_game;
+    input.insert(input.end(), {"x", "x", "1"});
+    f.console.feed(input);
+    EXPECT_EQ(run(f.app, {.record_history = true}), 0);
+    f.console.take();
+    const GameRecord played = f.app.record;
+    const GameResults res = compute_results(played, Whole(5));
+    for (const SaveFormat form : {SaveFormat::Json, SaveFormat::Txt}) {
+        SCOPED_TRACE(format_extension(form));
+        const std::string name = std::string("saved.") + format_extension(form);
+        f.dir.write(name, saved_game(form, played, res, f.calendar.now()));
+        EXPECT_EQ(f.command({"import", name}),
+                  "Skipped " + name + ": the same game is in the history already\n");
+    }
+    GameRecord other = played;
+    other.rounds[0].end += 1.0;
+    f.dir.write("other.json", saved_game(SaveFormat::Json, other, compute_results(other, Whole(5)),
+                                         f.calendar.now()));
+    EXPECT_EQ(f.command({"import", "other.json"}), "Imported other.json: 3 questions\n");
 }
 
 // A saved game whose time or accuracy is no finite number is named as no saved game, and
@@ -102,7 +129,7 @@ TEST(HistoryCommands, ABracketGameImportedIsReportedInBracketMode) {
     GameRecord r = example_record();
     r.rounds = {{"(1 + 2) x 3 = ?? ", "9", "9", true, 100.0, 101.0}};
     f.dir.write("b.json", saved_game(SaveFormat::Json, r, example_results(), example_time));
-    EXPECT_EQ(f.command({"import", "b.json"}), "Imported b.json: 1 questions\n");
+    EXPECT_EQ(f.command({"import", "b.json"}), "Imported b.json: 1 question\n");
     const std::string json = f.command({"stats", "--json"});
     EXPECT_NE(json.find("\"operations\": \"+-x\", \"mode\": \"bracket\", \"games\": 1"),
               std::string::npos)
