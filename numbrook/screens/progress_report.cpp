@@ -127,18 +127,19 @@ std::string mark(const Screen& sc, Fluency f) {
     return std::string(mark_of(f));
 }
 
-// Lines of parts joined by two blanks, each line within width after its lead.
+// Lines of parts joined by `between`, each line within width; the lines after the first begin
+// with blanks as wide as the lead.
 void wrapped(Screen& sc, const std::string& lead, const std::vector<std::string>& parts,
-             std::size_t width) {
+             std::size_t width, std::string_view between = "  ") {
     std::string line = lead;
     bool first = true;
     for (const std::string& p : parts) {
-        if (!first && columns_of(line) + 2 + columns_of(p) > width) {
+        if (!first && columns_of(line) + between.size() + columns_of(p) > width) {
             sc.line(line);
             line = std::string(columns_of(lead), ' ');
             first = true;
         }
-        line += (first ? "" : "  ") + p;
+        line += (first ? "" : std::string(between)) + p;
         first = false;
     }
     sc.line(line);
@@ -155,9 +156,13 @@ void draw_headline(Screen& sc, const ProgressReport& rep, std::size_t width) {
         if (rep.sessions.sprint > 0)
             kinds.push_back(counted(rep.sessions.sprint, "sprint", "sprints"));
     }
-    std::string games = "Games played     : " + count_text(rep.games);
-    for (std::size_t i = 0; i < kinds.size(); ++i) games += (i == 0 ? " (" : ", ") + kinds[i];
-    sc.line(games + (kinds.empty() ? "" : ")"));
+    const std::string games = "Games played     : " + count_text(rep.games);
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        kinds[i] = (i == 0 ? "(" : "") + kinds[i] + (i + 1 == kinds.size() ? ")" : ",");
+    if (kinds.empty())
+        sc.line(games);
+    else
+        wrapped(sc, games + " ", kinds, width, " ");
     sc.line("Questions played : " + count_text(rep.questions) + " (" + count_text(rep.right) +
             " right, " + share_text(rep.right, rep.questions) + ")");
     sc.line("Days in a row    : " + counted(rep.streak, "day", "days"));
