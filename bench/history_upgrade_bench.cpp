@@ -249,6 +249,13 @@ std::vector<Statement> baseline() {
          "CREATE INDEX sessions_by_time ON sessions(played_at); "
          "CREATE INDEX coach_sessions_by_day ON sessions(local_day) WHERE kind = 'coach'; " +
              std::string(day_summaries_schema)},
+        {"sprints: their table and indexes",
+         "CREATE TABLE sprints(session_id INTEGER PRIMARY KEY REFERENCES sessions(id), seconds "
+         "INTEGER NOT NULL, operations TEXT NOT NULL, range_lo INTEGER, range_hi INTEGER, daily "
+         "INTEGER NOT NULL, finished INTEGER NOT NULL, score INTEGER NOT NULL, misses INTEGER NOT "
+         "NULL); CREATE INDEX sprints_by_setup ON sprints(operations, seconds, range_lo, range_hi, "
+         "score) WHERE finished = 1; CREATE INDEX sprint_sessions_by_day ON sessions(local_day) "
+         "WHERE kind = 'sprint'"},
         {"day_sessions",
          "INSERT INTO day_sessions SELECT local_day, kind, count(*), sum(counts), "
          "sum(questions), sum(right) FROM sessions GROUP BY local_day, kind"},
