@@ -221,16 +221,15 @@ OpenedHistory History::open(Files& files, HistoryAccess access, UpgradeWatch* wa
     return set_up(std::move(h), files.root() + "/" + history_path, access, watch, head);
 }
 
-OpenedHistory History::open_path(const std::string& path, HistoryAccess access,
-                                 UpgradeWatch* watch, sql::BusyWait wait) {
+OpenedHistory History::open_path(const std::string& path, HistoryAccess access, UpgradeWatch* watch,
+                                 sql::BusyWait wait) {
     std::unique_ptr<History> h(new History());
     h->db_.wait_when_busy(std::move(wait));
     return set_up(std::move(h), path, access, watch, {});
 }
 
 OpenedHistory History::set_up(std::unique_ptr<History> h, const std::string& path,
-                              HistoryAccess access, UpgradeWatch* watch,
-                              std::string_view head) {
+                              HistoryAccess access, UpgradeWatch* watch, std::string_view head) {
     const bool record = access == HistoryAccess::Record;
     OpenedHistory opened;
     sql::Database& db = h->db_;

@@ -196,18 +196,21 @@ Status run_migration(sql::Database& db, const std::vector<MigrationStep>& steps,
     if (steps.empty()) return {};
     std::size_t first = 0;
     Watching w(db, watch, 0);
-    {
+    // A look that writes nothing (a file whose first step fails is left as it was); each step
+    // looks again in its own transaction, another program having perhaps done it meanwhile.
+    Result<std::int64_t> v = version_of(db);
+    if (!v) return v.failure();
+    if (*v == 0) {
         Result<sql::Transaction> t = sql::Transaction::write(db);
         if (!t) return std::move(t).failure();
-        const Result<std::int64_t> v = version_of(db);
+        v = version_of(db);
         if (!v) return v.failure();
         if (*v == 0) {
             w.now = {steps.front().title, 1, 1, 0, 0};
             return run_new(db, *t, steps, application_id, w);
         }
-        while (first < steps.size() && steps[first].version <= *v) ++first;
-        if (Status s = w.commit(*t); !s) return s;
     }
+    while (first < steps.size() && steps[first].version <= *v) ++first;
     const std::size_t count = steps.size() - first;
     for (std::size_t i = first; i < steps.size(); ++i) {
         const MigrationStep& step = steps[i];

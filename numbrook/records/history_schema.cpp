@@ -1,5 +1,8 @@
 // The history's schema and its upgrades: the numbered steps that bring a file of any version to
 // history_version (history_migration.hpp runs them), run when a file is opened for recording.
+#include <string>
+#include <utility>
+
 #include "numbrook/records/coach_facts.hpp"
 #include "numbrook/records/history.hpp"
 #include "numbrook/records/history_summaries.hpp"
@@ -144,9 +147,17 @@ Status allow_sprints(sql::Database& db) {
 
 // Version 7: sessions keep the median of their right answers and whether they count for
 // records.
-constexpr const char* sessions_v7 =
-    "ALTER TABLE sessions ADD COLUMN right_median REAL; "
-    "ALTER TABLE sessions ADD COLUMN counts INTEGER NOT NULL DEFAULT 0;";
+constexpr std::pair<const char*, const char*> sessions_v7[] = {
+    {"right_median", "ALTER TABLE sessions ADD COLUMN right_median REAL"},
+    {"counts", "ALTER TABLE sessions ADD COLUMN counts INTEGER NOT NULL DEFAULT 0"},
+};
+
+// The summaries by day, dropped before they are counted from the start (a file brought back
+// to an older version by hand may have them).
+constexpr const char* day_summaries_gone_v7 =
+    "DROP TABLE IF EXISTS day_sessions; DROP TABLE IF EXISTS time_bins; "
+    "DROP TABLE IF EXISTS day_bests; DROP TABLE IF EXISTS day_slowest; "
+    "DROP TABLE IF EXISTS day_missed;";
 
 // Facts and missed questions of operands beyond what a player drills are not kept.
 constexpr const char* drill_only_v7 =
@@ -212,7 +223,16 @@ class DaySummariesBuild : public BatchedStep {
                 temporary.replace(at, 13, "CREATE TEMP TABLE ");
             return db.exec(temporary);
         }
-        if (Status s = db.exec(sessions_v7); !s) return s;
+        for (const auto& [column, add] : sessions_v7) {
+            // A file brought back to an older version by hand may have the column already.
+            const Result<std::int64_t> has = db.query_int(
+                std::string("SELECT count(*) FROM pragma_table_info('sessions') WHERE name = '") +
+                column + "'");
+            if (!has) return has.failure();
+            if (*has == 0)
+                if (Status s = db.exec(add); !s) return s;
+        }
+        if (Status s = db.exec(day_summaries_gone_v7); !s) return s;
         return db.exec(day_summaries_schema);
     }
 
@@ -345,15 +365,27 @@ std::vector<MigrationStep> history_steps() {
 }
 
 Status count_day_summaries_aside(sql::Database& db) {
-    DaySummariesBuild build(true);
-    if (Status s = build.start(db); !s) return s;
-    StepPlace place;
-    for (;;) {
-        Result<Batch> b = build.next(db, place, 0, true);
-        if (!b) return std::move(b).failure();
-        if (b->last) return {};
-        place = b->place;
-    }
+    // A connection that reads may write nothing (query_only), its own TEMP tables included:
+    // it may write them for this while.
+    const Result<std::int64_t> query_only = db.query_int("PRAGMA query_only");
+    if (!query_only) return query_only.failure();
+    if (*query_only != 0)
+        if (Status s = db.exec("PRAGMA query_only=0"); !s) return s;
+    const auto build_aside = [&db]() -> Status {
+        DaySummariesBuild build(true);
+        if (Status s = build.start(db); !s) return s;
+        StepPlace place;
+        for (;;) {
+            Result<Batch> b = build.next(db, place, 0, true);
+            if (!b) return std::move(b).failure();
+            if (b->last) return {};
+            place = b->place;
+        }
+    };
+    Status built = build_aside();
+    if (*query_only != 0)
+        if (Status s = db.exec("PRAGMA query_only=1"); !s && built) built = std::move(s);
+    return built;
 }
 
 Status History::migrate(UpgradeWatch* watch) {

@@ -1,5 +1,5 @@
 // A game of 300 questions recorded beside a history of six such games, under every file size
-// limit from the history's size to 128 KiB above it, and on a disk with from 0 to 600 KiB
+// limit from the history's size to 128 KiB above it, and on a disk with from 0 to 700 KiB
 // free: each time the game is recorded or one "[Error]" line says what went wrong, and the
 // next start (the limit gone, the disk freed) reports nothing, records its game and finds
 // every game whole.
@@ -213,7 +213,7 @@ bool leave_free(const std::string& folder, std::uint64_t free_kib) {
     return ok;
 }
 
-TEST(HistoryLimits, ADiskWithUpTo600KiBFreeRecordsOrSaysWhy) {
+TEST(HistoryLimits, ADiskWithUpTo700KiBFreeRecordsOrSaysWhy) {
     LongHistory base;
     TempDir mount_point;
     // The sweep runs in a child with a small file system of its own; it writes one line per
@@ -226,7 +226,7 @@ TEST(HistoryLimits, ADiskWithUpTo600KiBFreeRecordsOrSaysWhy) {
         const std::string disk = mount_point.path();
         if (!own_mounts() || mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=4m") != 0) _exit(2);
         std::ostringstream out;
-        for (std::uint64_t free_kib = 0; free_kib <= 600; free_kib += 20) {
+        for (std::uint64_t free_kib = 0; free_kib <= 700; free_kib += 20) {
             put_files(disk, base.files);
             if (!leave_free(disk, free_kib)) _exit(3);
             out << "point " << free_kib << "\n";
@@ -276,7 +276,7 @@ TEST(HistoryLimits, ADiskWithUpTo600KiBFreeRecordsOrSaysWhy) {
         }
     }
     std::fclose(report);
-    ASSERT_EQ(runs.size(), 31u);
+    ASSERT_EQ(runs.size(), 36u);
     for (std::size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(points[i] + " KiB free");
         // Where the disk has no room even for the player's profile, that file says so too.
@@ -295,7 +295,7 @@ TEST(HistoryLimits, ADiskWithUpTo600KiBFreeRecordsOrSaysWhy) {
     }
     EXPECT_GT(results["not recorded"], 0);
     EXPECT_GT(results["recorded"], 0);
-    std::cout << "0, 20, ... 600 KiB free (R recorded, F recorded and finished at the next start, "
+    std::cout << "0, 20, ... 700 KiB free (R recorded, F recorded and finished at the next start, "
                  "N not recorded): "
               << shown << "\n";
 }

@@ -108,7 +108,10 @@ TEST(HistoryProcess, GamesImportsAndCoachSessionsStartedAtOnceAreAllRecorded) {
         const GameRecord r = example_record();
         const GameResults res = example_results();
         dir.write("a.json", saved_game(SaveFormat::Json, r, res, example_time));
-        dir.write("b.txt", saved_game(SaveFormat::Txt, r, res, example_time));
+        // Another game (one answer differs): a game saved in both forms is imported once.
+        GameRecord other = r;
+        other.rounds[2].typed = "4";
+        dir.write("b.txt", saved_game(SaveFormat::Txt, other, res, example_time));
         const std::vector<std::string> runs = {
             " < game.in", " < game.in", " < game.in", " < game.in", " import a.json < /dev/null",
             " import b.txt < /dev/null",
