@@ -302,15 +302,17 @@ Status read_trend(Reader& rd, ProgressReport& rep) {
 }
 
 // The sprints of each setup (version 6 on: the table `sprints`): the races run, and of the
-// finished ones the best score, first reached on its day, and each day's best.
+// finished ones the best score, first reached on its day, and each day's best. The sprint
+// sessions are found through their index by day (sprint_sessions_by_day), never by a look at
+// every session.
 Result<std::vector<SetupBests>> sprint_bests(Reader& rd) {
     std::vector<SetupBests> out;
     if (rd.version() < 6) return out;
     Result<sql::Statement> st = rd.prepare(
         "SELECT sp.operations, sp.seconds, sp.range_lo, sp.range_hi, s.local_day, count(*), "
         "max(CASE WHEN sp.finished = 1 THEN sp.score END) FROM sprints sp JOIN sessions s ON "
-        "s.id = sp.session_id WHERE s.local_day >= ? GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3, 4, "
-        "5");
+        "s.id = sp.session_id WHERE s.kind = 'sprint' AND s.local_day >= ? GROUP BY 1, 2, 3, 4, "
+        "5 ORDER BY 1, 2, 3, 4, 5");
     if (!st) return std::move(st).failure();
     st->bind(1, rd.first_day());
     std::map<std::tuple<std::string, std::int64_t, std::string, std::string>, SetupBests> by;
