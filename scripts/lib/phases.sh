@@ -142,8 +142,9 @@ phase_test() {
         elif [[ -n $line || $failing -eq 1 ]]; then
             phase_say "$line"
         fi
-    # Twice as many tests as processors at once: many of them wait on a process they run.
-    done < <(cd "$dir" && ctest --output-on-failure -j"$(($(nproc) * 2))" "$@" 2>&1; echo "[ctest status $?]")
+    # Four times as many tests as processors at once: most of them wait on a program they
+    # drive (its countdown, a race's seconds), while four shards of the test program compute.
+    done < <(cd "$dir" && ctest --output-on-failure -j"$(($(nproc) * 4))" "$@" 2>&1; echo "[ctest status $?]")
     if [[ $last == "[ctest status 0]" ]]; then
         phase_end "$phase_passed passed"
         return 0
